@@ -1,0 +1,43 @@
+# Compile flags in one place, applied per target.
+#
+# The results of these libraries are defined to the last bit, so every target
+# that computes or checks transform values (libraries, tests, oracle, benchmarks)
+# must forbid contraction of a*b+c into a fused multiply-add: GNU C++ modes
+# default to -ffp-contract=fast, which would silently change the bits.
+
+function(spectra_strict_fp target)
+  target_compile_options(${target} PRIVATE
+    -ffp-contract=off
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+endfunction()
+
+# Code that ends up inside a shipped library: no C++ runtime (no exceptions,
+# RTTI or guarded statics, so nothing of libstdc++ or libgcc_s is needed),
+# hidden symbols, and stack probing so that large frames cannot jump a guard page.
+function(spectra_library_code target)
+  spectra_strict_fp(${target})
+  target_compile_options(${target} PRIVATE
+    -fvisibility=hidden
+    -fstack-clash-protection
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -fvisibility-inlines-hidden>)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# A shipped shared library: exactly one export (version script with an
+# anonymous node, so no version symbol and no @@ decoration), linked as C so
+# that the g++ driver does not add libstdc++, and only libc and libm needed.
+function(spectra_shared_library target export_map)
+  spectra_library_code(${target})
+  set_target_properties(${target} PROPERTIES
+    LINKER_LANGUAGE C
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    LINK_DEPENDS ${export_map})
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${export_map}
+    -Wl,--no-undefined
+    -Wl,--as-needed
+    -Wl,-z,relro,-z,now)
+  target_link_libraries(${target} PRIVATE m)
+endfunction()

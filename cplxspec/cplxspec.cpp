@@ -1,0 +1,38 @@
+#include "cplxspec.h"
+
+#include "mixradix.h"
+#include "scratch.h"
+#include "status.h"
+
+namespace {
+
+// The whole transform on the interleaved working copy. The procedure's first
+// level, carried out with the stage array as scratch, is exactly one engine
+// call of the full length.
+void transform(double* XR, double* XI, int32_t n, int32_t isign,
+               double* working, double* stage) {
+  for (int32_t p = 0; p < n; ++p) {
+    working[2 * p] = XR[p];
+    working[2 * p + 1] = XI[p];
+  }
+  const double step = spectra::angle_step(n, isign);
+  MIXRADIX(&n, &step, working, stage);
+  for (int32_t p = 0; p < n; ++p) XR[p] = working[2 * p];
+  for (int32_t p = 0; p < n; ++p) XI[p] = working[2 * p + 1];
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void CPLXSPEC(
+    double* XR, double* XI, const int32_t* N, const int32_t* ISIGN,
+    int32_t* IERR) {
+  int32_t status = spectra::check_arguments(N, ISIGN);
+  if (status == spectra::kStatusOk) {
+    const int32_t n = *N;
+    const int32_t isign = *ISIGN;
+    status = spectra::with_scratch(n, [=](double* working, double* stage) {
+      transform(XR, XI, n, isign, working, stage);
+    });
+  }
+  *IERR = status;
+}

@@ -1,0 +1,18 @@
+#ifndef SPECTRA_ENGINE_MIXRADIX_H
+#define SPECTRA_ENGINE_MIXRADIX_H
+
+#include <stdint.h>
+
+// The mixed-radix transform engine, shared by both libraries and exported by
+// neither.
+//
+// Transforms the LEN complex values of DATA (interleaved: re, im) in place:
+//   DATA[q] <- sum_p DATA[p] * (cos(STEP*p*q) + i*sin(STEP*p*q))
+// in natural order and unscaled, by recursion on the smallest prime factor of
+// LEN. WORK is scratch of at least LEN values whose contents are lost.
+// LEN <= 1 returns at once and touches nothing. Values at index LEN and beyond
+// are never read or written. The direction lives only in the sign of STEP.
+extern "C" __attribute__((visibility("hidden"))) void MIXRADIX(
+    const int32_t* LEN, const double* STEP, double* DATA, double* WORK);
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef SPECTRA_ENGINE_SCRATCH_H
+#define SPECTRA_ENGINE_SCRATCH_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "status.h"
+
+namespace spectra {
+
+// Scratch of one call: the working copy and the stage array, n complex values
+// each (32*n bytes). Up to this many bytes it lives on the caller's stack;
+// above, it comes from the operating system, so that a large N can neither
+// overflow a thread's stack nor depend on the heap.
+constexpr size_t kStackScratchLimit = 64 * 1024;
+
+inline size_t scratch_bytes(int32_t n) { return size_t(n) * 32; }
+
+// Memory from the operating system for bytes of scratch, or nullptr.
+double* map_scratch(size_t bytes);
+void unmap_scratch(double* block, size_t bytes);
+
+// Runs job(working, stage) with the two scratch arrays of n >= 2 complex values
+// (interleaved doubles). Returns kStatusOk, or kStatusNoMemory without running
+// the job when the memory cannot be had. The scratch is gone on return.
+template <class Job>
+int32_t with_scratch(int32_t n, Job job) {
+  const size_t bytes = scratch_bytes(n);
+  const size_t doubles_per_array = 2 * size_t(n);
+  if (bytes <= kStackScratchLimit) {
+    double* block = static_cast<double*>(__builtin_alloca(bytes));
+    job(block, block + doubles_per_array);
+    return kStatusOk;
+  }
+  double* block = map_scratch(bytes);
+  if (block == nullptr) return kStatusNoMemory;
+  job(block, block + doubles_per_array);
+  unmap_scratch(block, bytes);
+  return kStatusOk;
+}
+
+}  // namespace spectra
+
+#endif

@@ -1,0 +1,63 @@
+/*
+ * cplxspec: discrete Fourier transform of N complex doubles, any N >= 2,
+ * with results defined to the last bit.
+ *
+ *   void CPLXSPEC(double *XR, double *XI, const int32_t *N,
+ *                 const int32_t *ISIGN, int32_t *IERR);
+ *
+ * Every argument is passed by address, so the routine can be called as it
+ * stands from C, C++, Fortran (bind(C, name="CPLXSPEC")) and Python ctypes.
+ *
+ * Transform, in place, with x[n] = XR[n] + i*XI[n] on entry:
+ *   X[k] = sum_{n=0}^{N-1} x[n] * exp(-ISIGN * 2*pi*i * n*k / N),  k = 0..N-1
+ *   ISIGN = +1: forward (negative exponent); ISIGN = -1: inverse.
+ * Neither direction is scaled: forward then inverse returns N times the input.
+ * The result is in natural order in XR (real parts) and XI (imaginary parts).
+ *
+ * Status written to *IERR, always, as the last action of the call:
+ *   0  success; XR and XI hold the transform
+ *   1  N < 2 (checked first; ISIGN is then not read)
+ *   2  ISIGN is neither +1 nor -1
+ *   3  the scratch memory for this N could not be obtained
+ * On status 1, 2 or 3, XR and XI are neither read nor written.
+ * *N and *ISIGN are only read; *IERR is only written. Values are not checked:
+ * infinities and NaNs propagate through the arithmetic.
+ *
+ * Arrays: XR and XI hold N doubles each and must not overlap each other or the
+ * scalars. The caller must not change them during the call.
+ *
+ * Threads: no state is kept between calls and no lock is taken; calls on
+ * distinct arrays may run concurrently from any number of threads.
+ *
+ * Memory: 32*N bytes of scratch per call. Up to 64 KiB (N <= 2048) it lives on
+ * the calling thread's stack; above that it is mapped from the operating
+ * system for the duration of the call and released before return. No heap.
+ *
+ * Cost: the procedure evaluates sine and cosine N*(p1 + ... + pm) times, where
+ * p1 <= ... <= pm are the prime factors of N; a prime N is a direct sum costing
+ * N*N evaluations (a prime near 10^5 takes minutes). Prefer lengths with small
+ * prime factors.
+ *
+ * Bits: the result is fixed by the procedure (smallest-prime-factor-first
+ * mixed-radix recursion, factors from the math library's sine and cosine of
+ * unreduced angles, a fixed order of rounded operations, no fused
+ * multiply-add). It is identical run to run and call to call; its last bits
+ * follow the platform's sine and cosine.
+ */
+#ifndef CPLXSPEC_H
+#define CPLXSPEC_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void CPLXSPEC(double *XR, double *XI, const int32_t *N, const int32_t *ISIGN,
+              int32_t *IERR);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CPLXSPEC_H */

@@ -1,0 +1,72 @@
+/*
+ * realspec: discrete Fourier transform of N real doubles, any N >= 2, with
+ * results defined to the last bit, in a packed real spectrum of N doubles.
+ *
+ *   void REALSPEC(double *X, const int32_t *N, const int32_t *ISIGN,
+ *                 int32_t *IERR);
+ *
+ * Every argument is passed by address, so the routine can be called as it
+ * stands from C, C++, Fortran (bind(C, name="REALSPEC")) and Python ctypes.
+ *
+ * ISIGN = +1 (forward): X holds N real samples x[n]; on return it holds the
+ * packed spectrum of F[k] = sum_n x[n] * exp(-2*pi*i * n*k / N):
+ *   a_k = 2 * Re F[k]   (cosine coefficients)
+ *   b_k = -2 * Im F[k]  (sine coefficients)
+ * ISIGN = -1 (inverse): X holds a packed spectrum; on return it holds
+ *   x[n] = 2 * Re( sum_k Y[k] * exp(+2*pi*i * n*k / N) )
+ * where Y is the conjugate-symmetric sequence with Y[k] = (a_k - i*b_k) / 2.
+ * Nothing is divided by N: forward then inverse returns 2*N times the input.
+ *
+ * Packed layout, M = (N-1)/2 rounded down (b_0 and, for even N, b_{N/2} are
+ * zero for real data and not stored):
+ *
+ *   element      odd N (N = 2M+1)    even N (N = 2M+2)
+ *   0            a_0                 a_0
+ *   1            a_1                 a_{N/2}  (half the sampling rate)
+ *   2k-1, k>=1   a_k                 -
+ *   2k,   k>=1   b_k                 a_k
+ *   2k+1, k>=1   -                   b_k
+ *
+ *   N = 4: (a_0, a_2, a_1, b_1)     N = 5: (a_0, a_1, b_1, a_2, b_2)
+ *   N = 6: (a_0, a_3, a_1, b_1, a_2, b_2)
+ *
+ * The inverse accepts any N doubles: the sequence it rebuilds is conjugate-
+ * symmetric by construction, so its output is always real.
+ *
+ * Status written to *IERR, always, as the last action of the call:
+ *   0  success; X holds the result
+ *   1  N < 2 (checked first; ISIGN is then not read)
+ *   2  ISIGN is neither +1 nor -1
+ *   3  the scratch memory for this N could not be obtained
+ * On status 1, 2 or 3, X is neither read nor written. *N and *ISIGN are only
+ * read; *IERR is only written. Infinities and NaNs propagate.
+ *
+ * Threads: no state is kept between calls; calls on distinct arrays may run
+ * concurrently. The caller must not change X during the call.
+ *
+ * Memory: 32*N bytes of scratch per call, on the calling thread's stack up to
+ * 64 KiB (N <= 2048), mapped from the operating system above that and
+ * released before return. No heap.
+ *
+ * Cost: the full complex transform of length N is computed (the symmetry of
+ * real data is not used, so that the bits are those of the complex
+ * procedure): N*(p1 + ... + pm) sine-cosine evaluations for prime factors
+ * p1 <= ... <= pm of N, N*N for a prime N.
+ */
+#ifndef REALSPEC_H
+#define REALSPEC_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void REALSPEC(double *X, const int32_t *N, const int32_t *ISIGN,
+              int32_t *IERR);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* REALSPEC_H */

@@ -1,0 +1,49 @@
+#include "realspec.h"
+
+#include "mixradix.h"
+#include "packed_spectrum.h"
+#include "scratch.h"
+#include "status.h"
+
+namespace {
+
+// The full complex transform of length n: the symmetry of real data is not
+// used, so the bits are those of the complex procedure. As in the complex
+// entry, the first level is one engine call of the full length.
+void transform(double* X, int32_t n, int32_t isign, double* working,
+               double* stage) {
+  if (isign == 1) {
+    for (int32_t p = 0; p < n; ++p) {
+      working[2 * p] = X[p];
+      working[2 * p + 1] = +0.0;
+    }
+  } else {
+    spectra::unpack_spectrum(n, X, working);
+  }
+
+  const double step = spectra::angle_step(n, isign);
+  MIXRADIX(&n, &step, working, stage);
+
+  if (isign == 1) {
+    spectra::pack_spectrum(n, working, X);
+  } else {
+    // The imaginary parts vanish up to rounding (the input was conjugate-
+    // symmetric) and are dropped.
+    for (int32_t p = 0; p < n; ++p) X[p] = working[2 * p] * 2.0;
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void REALSPEC(
+    double* X, const int32_t* N, const int32_t* ISIGN, int32_t* IERR) {
+  int32_t status = spectra::check_arguments(N, ISIGN);
+  if (status == spectra::kStatusOk) {
+    const int32_t n = *N;
+    const int32_t isign = *ISIGN;
+    status = spectra::with_scratch(n, [=](double* working, double* stage) {
+      transform(X, n, isign, working, stage);
+    });
+  }
+  *IERR = status;
+}
