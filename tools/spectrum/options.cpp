@@ -1,0 +1,142 @@
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace spectrum {
+namespace {
+
+double positive_number(std::string_view option, std::string_view text) {
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+      !std::isfinite(value) || value <= 0)
+    throw UsageError(std::string(option) + " needs a positive number, not \"" +
+                     std::string(text) + "\"");
+  return value;
+}
+
+std::int64_t positive_whole_number(std::string_view option, std::string_view text) {
+  std::int64_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 1)
+    throw UsageError(std::string(option) + " needs a positive whole number, not \"" +
+                     std::string(text) + "\"");
+  return value;
+}
+
+}  // namespace
+
+Options parse_options(int argc, const char* const* argv) {
+  Options options;
+  bool have_input = false;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (options_ended || arg == "-" || arg.substr(0, 1) != "-") {
+      if (have_input) throw UsageError("more than one input file given");
+      options.input_path = std::string(arg);
+      have_input = true;
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    // "--name=value" and "--name value" are the same.
+    std::string_view name = arg;
+    std::optional<std::string_view> inline_value;
+    if (const auto eq = arg.find('='); eq != std::string_view::npos && arg.substr(0, 2) == "--") {
+      name = arg.substr(0, eq);
+      inline_value = arg.substr(eq + 1);
+    }
+    auto value = [&]() -> std::string_view {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= argc) throw UsageError(std::string(name) + " needs a value");
+      return argv[++i];
+    };
+    auto no_value = [&] {
+      if (inline_value) throw UsageError(std::string(name) + " takes no value");
+    };
+
+    if (name == "-h" || name == "--help") {
+      no_value();
+      options.help = true;
+    } else if (name == "--real") {
+      no_value();
+      options.real = true;
+    } else if (name == "--inverse") {
+      no_value();
+      options.inverse = true;
+    } else if (name == "--rate") {
+      options.rate = positive_number(name, value());
+    } else if (name == "--length") {
+      options.length = positive_whole_number(name, value());
+    } else if (name == "--svg") {
+      options.svg_path = std::string(value());
+      if (options.svg_path.empty()) throw UsageError("--svg needs a file name");
+    } else if (name == "-o" || name == "--output") {
+      options.output_path = std::string(value());
+      if (options.output_path.empty()) throw UsageError(std::string(name) + " needs a file name");
+    } else {
+      throw UsageError("unknown option " + std::string(arg));
+    }
+  }
+  if (options.help) return options;
+  if (options.inverse && !options.svg_path.empty())
+    throw UsageError("--svg plots a spectrum; it cannot be used with --inverse");
+  if (options.length && !(options.real && options.inverse))
+    throw UsageError("--length only applies to --real --inverse");
+  if (!options.svg_path.empty() && options.svg_path == options.output_path)
+    throw UsageError("the CSV and the SVG cannot go to the same file");
+  return options;
+}
+
+const char* usage_text() {
+  return R"(usage: spectrum [OPTIONS] [FILE]
+
+Discrete Fourier transform of a signal read from FILE (or standard input when
+FILE is missing or "-"), written as CSV with a header line.
+
+Input: one value a line (real samples), or two values a line (real and
+imaginary parts), separated by commas, tabs or spaces; '#' starts a comment.
+The tool's own CSV output is read back by its header: the columns re and im,
+a and b, or x are used, and the others ignored.
+
+Options:
+  --real          real transform (REALSPEC): one row per frequency k = 0..N/2
+                  with the cosine and sine coefficients a, b as the library
+                  returns them (a_k = 2 Re X[k], b_k = -2 Im X[k]; b is 0
+                  where it is not stored, at k = 0 and, for even N, k = N/2)
+  --inverse       inverse transform: from re, im rows (complex) or from a, b
+                  rows or the packed array of N values (--real) back to the
+                  signal, which comes back N times (complex) or 2N times
+                  (--real) the original: nothing is divided by N
+  --rate HZ       sampling rate: adds a frequency column (Hz; indices above
+                  N/2 of a complex spectrum are the negative frequencies
+                  (k - N) * HZ / N), or a time column for --inverse
+  --svg FILE      also write a plot of the magnitude spectrum as SVG
+  --length N      number of samples behind a, b rows read with --real
+                  --inverse (N/2+1 rows fit two lengths); the tool's own CSV
+                  records it in a "# samples: N" line, so this is needed only
+                  for spectra made elsewhere
+  -o, --output FILE
+                  write the CSV to FILE instead of standard output
+  -h, --help      show this text
+
+Forward columns: index[,frequency],re,im,magnitude (complex) or
+index[,frequency],a,b,magnitude (--real, after a "# samples: N" line).
+Inverse columns: index[,time],re,im (complex) or index[,time],x (--real).
+Values are printed so that they read back to the same double. Lengths with a
+large prime factor are slow: the transform takes N*(p1 + ... + pm) sine-cosine
+evaluations for the prime factors p1..pm of N, and the tool warns when that is
+far more than for a power of two of similar size.
+
+Exit status: 0 done, 1 bad input or a failed transform (nothing written),
+2 bad command line.
+)";
+}
+
+}  // namespace spectrum

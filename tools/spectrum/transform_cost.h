@@ -1,0 +1,22 @@
+// What a transform of length N costs: the libraries take sine and cosine
+// N * (p1 + ... + pm) times for the prime factors p1 <= ... <= pm of N.
+#ifndef SPECTRUM_TRANSFORM_COST_H
+#define SPECTRUM_TRANSFORM_COST_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace spectrum {
+
+std::vector<std::int64_t> prime_factors(std::int64_t n);  // ascending, with repeats
+
+std::uint64_t sine_cosine_evaluations(std::int64_t n);
+
+// A warning, for lengths whose large prime factors make the transform far
+// slower than one of a power-of-two length at least as long; empty otherwise.
+std::string slow_length_warning(std::int64_t n);
+
+}  // namespace spectrum
+
+#endif  // SPECTRUM_TRANSFORM_COST_H
