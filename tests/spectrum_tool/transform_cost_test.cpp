@@ -1,0 +1,43 @@
+// The cost the tool announces for slow lengths.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "transform_cost.h"
+
+namespace {
+
+TEST(TransformCost, PrimeFactorsAndEvaluations) {
+  struct Case {
+    std::int64_t n;
+    std::vector<std::int64_t> factors;
+    std::uint64_t evaluations;
+  } const cases[] = {
+      {2, {2}, 4},
+      {12, {2, 2, 3}, 84},
+      {1024, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 20480},
+      {1009, {1009}, 1009ull * 1009},
+      {2147483647, {2147483647}, 2147483647ull * 2147483647},
+      {2 * 3 * 5 * 7 * 11 * 13, {2, 3, 5, 7, 11, 13}, 30030ull * 41},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(spectrum::prime_factors(c.n), c.factors) << c.n;
+    EXPECT_EQ(spectrum::sine_cosine_evaluations(c.n), c.evaluations) << c.n;
+  }
+}
+
+TEST(TransformCost, WarnsOnlyWhereLargePrimeFactorsMakeItSlow) {
+  const std::string prime = spectrum::slow_length_warning(1009);
+  EXPECT_NE(prime.find("N = 1009 is prime"), std::string::npos) << prime;
+  EXPECT_NE(prime.find("1018081 sine-cosine evaluations"), std::string::npos) << prime;
+
+  const std::string factored = spectrum::slow_length_warning(2 * 2 * 4099);
+  EXPECT_NE(factored.find("N = 16396 = 2 * 2 * 4099"), std::string::npos) << factored;
+  EXPECT_NE(factored.find(std::to_string(16396ull * 4103)), std::string::npos) << factored;
+
+  // Small prime factors, or too little work to notice, whatever the factors.
+  for (std::int64_t quiet : {1024, 1 << 20, 44100, 48000, 1000000, 101, 2 * 499})
+    EXPECT_EQ(spectrum::slow_length_warning(quiet), "") << quiet;
+}
+
+}  // namespace
