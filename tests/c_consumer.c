@@ -5,9 +5,10 @@
 #include "cplxspec.h"
 #include "realspec.h"
 
-static int failures = 0;
+static int checks = 0, failures = 0;
 
 static void expect(int ok, const char *what) {
+  ++checks;
   if (!ok) {
     fprintf(stderr, "FAILED: %s\n", what);
     ++failures;
@@ -30,6 +31,6 @@ int main(void) {
   REALSPEC(x, &n, &isign, &ierr);
   expect(ierr == 1, "REALSPEC N=1 gives status 1");
 
-  printf("%d passed, %d failed\n", 5 - failures, failures);
+  printf("%d passed, %d failed\n", checks - failures, failures);
   return failures == 0 ? 0 : 1;
 }
