@@ -4,12 +4,18 @@
 Environment: SPECTRUM_TOOL (the program), CPLXSPEC_LIBRARY and
 REALSPEC_LIBRARY (the libraries, loaded with ctypes to compare the tool's
 output with the library's own results bit for bit). Standard library only.
+
+SPECTRUM_CLI_PART=portable runs the tests that hold in any build;
+SPECTRUM_CLI_PART=uninstrumented runs those that need an uninstrumented
+process: loading the libraries into this interpreter, and address-space
+limits, which a sanitizer's reservations exceed. Unset: all of them.
 """
 import ctypes
 import math
 import os
 import random
 import resource
+import sys
 import subprocess
 import tempfile
 import unittest
@@ -43,7 +49,13 @@ class Libraries:
         return list(data)
 
 
-LIBRARIES = Libraries()
+_libraries = []
+
+
+def libraries():
+    if not _libraries:
+        _libraries.append(Libraries())
+    return _libraries[0]
 
 
 def run(args, stdin_text=None, cwd=None, limit_address_space=None):
@@ -141,6 +153,10 @@ class ToneTest(Case):
         self.assertAlmostEqual(rows[0]["a"], 2 * 0.5 * self.N, places=10)
         self.assertEqual(rows[-1]["b"], 0.0)
 
+
+class LibraryBitsTest(Case):
+    """The tool's numbers are the libraries' own, bit for bit, both ways."""
+
     def test_values_are_the_librarys_own(self):
         rng = random.Random(5)
         for n in (30, 31):
@@ -148,16 +164,34 @@ class ToneTest(Case):
             im = [rng.uniform(-1, 1) for _ in range(n)]
             path = write_lines(self.dir, "c.txt", list(zip(re, im)))
             _, _, rows = parse_csv(self.ok([path]).stdout)
-            want_re, want_im = LIBRARIES.complex(re, im, 1)
+            want_re, want_im = libraries().complex(re, im, 1)
             for r, a, b in zip(rows, want_re, want_im):
                 self.assertTrue(same_bits(r["re"], a) and same_bits(r["im"], b), (n, r, a, b))
 
             path = write_lines(self.dir, "r.txt", re)
             _, _, rows = parse_csv(self.ok(["--real", path]).stdout)
-            want = unpacked_rows(LIBRARIES.real(re, 1))
+            want = unpacked_rows(libraries().real(re, 1))
             self.assertEqual(len(rows), len(want))
             for r, (a, b) in zip(rows, want):
                 self.assertTrue(same_bits(r["a"], a) and same_bits(r["b"], b), (n, r, a, b))
+
+    def test_inverse_of_saved_spectra(self):
+        rng = random.Random(13)
+        for n in (44, 45):
+            re = [rng.uniform(-1, 1) for _ in range(n)]
+            im = [rng.uniform(-1, 1) for _ in range(n)]
+            spectrum = self.ok([write_lines(self.dir, "c.txt", list(zip(re, im)))]).stdout
+            _, _, rows = parse_csv(self.ok(["--inverse"], stdin_text=spectrum).stdout)
+            want_re, want_im = libraries().complex(*libraries().complex(re, im, 1), -1)
+            for r, a, b in zip(rows, want_re, want_im):
+                self.assertTrue(same_bits(r["re"], a) and same_bits(r["im"], b), (n, r, a, b))
+
+            spectrum = self.ok(["--real", write_lines(self.dir, "r.txt", re)]).stdout
+            _, _, rows = parse_csv(self.ok(["--real", "--inverse"], stdin_text=spectrum).stdout)
+            want = libraries().real(libraries().real(re, 1), -1)
+            self.assertEqual(len(rows), n)
+            for r, w in zip(rows, want):
+                self.assertTrue(same_bits(r["x"], w), (n, r, w))
 
 
 class RoundTripTest(Case):
@@ -177,9 +211,6 @@ class RoundTripTest(Case):
         _, header, rows = parse_csv(self.ok(["--inverse", "--rate", "8000", spectrum]).stdout)
         self.assertEqual(header, ["index", "time", "re", "im"])
         self.assertEqual(rows[3]["time"], 3 / 8000)
-        want_re, want_im = LIBRARIES.complex(*LIBRARIES.complex(re, im, 1), -1)
-        for r, a, b in zip(rows, want_re, want_im):
-            self.assertTrue(same_bits(r["re"], a) and same_bits(r["im"], b))
         self.check_close([r["re"] for r in rows], re, n)
         self.check_close([r["im"] for r in rows], im, n)
 
@@ -191,10 +222,7 @@ class RoundTripTest(Case):
             result = self.ok(["--real", "--inverse"], stdin_text=spectrum)
             _, header, rows = parse_csv(result.stdout)
             self.assertEqual(header, ["index", "x"])
-            want = LIBRARIES.real(LIBRARIES.real(x, 1), -1)
             self.assertEqual(len(rows), n)
-            for r, w in zip(rows, want):
-                self.assertTrue(same_bits(r["x"], w), (n, r, w))
             self.check_close([r["x"] for r in rows], x, 2 * n)
 
     def test_packed_array_as_input(self):
@@ -353,12 +381,6 @@ class MemoryTest(Case):
     """
     SAMPLES = "0\n" * (1 << 22)
 
-    def setUp(self):
-        super().setUp()
-        with open(TOOL, "rb") as f:
-            if b"__asan_init" in f.read():
-                self.skipTest("AddressSanitizer reserves more address space than these limits")
-
     def test_transform_scratch(self):
         result = run(["--real"], self.SAMPLES, limit_address_space=110 << 20)
         self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
@@ -369,6 +391,21 @@ class MemoryTest(Case):
         result = run([], self.SAMPLES, limit_address_space=40 << 20)
         self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
         self.assertIn("spectrum: out of memory", result.stderr)
+
+
+NEEDS_UNINSTRUMENTED_PROCESS = (LibraryBitsTest, MemoryTest)
+
+
+def load_tests(loader, standard_tests, pattern):
+    part = os.environ.get("SPECTRUM_CLI_PART", "all")
+    if part not in ("all", "portable", "uninstrumented"):
+        raise ValueError("SPECTRUM_CLI_PART is %r" % part)
+    suite = unittest.TestSuite()
+    for case in Case.__subclasses__():
+        special = case in NEEDS_UNINSTRUMENTED_PROCESS
+        if part == "all" or special == (part == "uninstrumented"):
+            suite.addTests(loader.loadTestsFromTestCase(case))
+    return suite
 
 
 if __name__ == "__main__":
