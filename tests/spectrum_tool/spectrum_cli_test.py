@@ -361,6 +361,11 @@ class SvgTest(Case):
         self.plot([], "1\nnan\n3\ninf\n5\n6\n")
         self.plot(["--real"], "0\n0\n0\n0\n")
 
+    def test_noise_gets_no_peak_labels(self):
+        rng = random.Random(4)
+        root, _, _ = self.plot(["--real"], "".join(f"{rng.gauss(0, 1)!r}\n" for _ in range(1 << 14)))
+        self.assertEqual(list(root.iter(SVG_NS + "circle")), [])
+
     def test_long_signal_keeps_its_peak_and_stays_small(self):
         n = 1 << 16
         rng = random.Random(3)

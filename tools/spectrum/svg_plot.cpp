@@ -11,7 +11,7 @@ constexpr double kWidth = 960, kHeight = 480;
 constexpr double kLeft = 90, kRight = kWidth - 30, kTop = 60, kBottom = kHeight - 70;
 constexpr std::size_t kMaxPeakLabels = 8;
 constexpr double kPeakFloor = 0.05;         // of the largest magnitude
-constexpr double kPeakLabelSpacing = 36;    // pixels between labelled peaks
+constexpr double kPeakOverMedian = 10;  // the largest of a million noise bins is ~4.4 medians
 
 std::string escaped(const std::string& text) {
   std::string out;
@@ -57,6 +57,10 @@ std::vector<double> ticks(double low, double high, int target) {
 
 std::string tick_label(double value) { return fmt("%g", value); }
 
+std::string peak_label(const PlotData& data, std::size_t i) {
+  return tick_label(data.frequency[i]) + data.frequency_unit;
+}
+
 class Canvas {
  public:
   Canvas(double x_low, double x_high, double y_high)
@@ -70,11 +74,30 @@ class Canvas {
   double x_low_, x_high_, y_high_;
 };
 
-std::vector<std::size_t> peaks_to_label(const PlotData& data, double largest, const Canvas& canvas) {
+// Width of a label in pixels, near enough for 13-pixel sans-serif digits.
+double label_width(const std::string& label) { return 7.5 * static_cast<double>(label.size()); }
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Local maxima that stand out: above a fraction of the largest value and
+// several times the typical (median) value, so that noise gets no labels;
+// the strongest first, skipping any whose label would overlap one taken.
+std::vector<std::size_t> peaks_to_label(const PlotData& data, double largest,
+                                        const Canvas& canvas) {
   const auto& m = data.magnitude;
+  std::vector<double> finite;
+  for (const double v : m)
+    if (std::isfinite(v)) finite.push_back(v);
+  const double floor = std::max(kPeakFloor * largest, kPeakOverMedian * median(finite));
+
   std::vector<std::size_t> candidates;
   for (std::size_t i = 0; i < m.size(); ++i) {
-    if (!std::isfinite(m[i]) || m[i] < kPeakFloor * largest) continue;
+    if (!std::isfinite(m[i]) || m[i] < floor || m[i] <= 0) continue;
     const double before = i > 0 ? m[i - 1] : 0.0;
     const double after = i + 1 < m.size() ? m[i + 1] : 0.0;
     if (!(m[i] >= before) || !(m[i] > after || !std::isfinite(after))) continue;
@@ -86,7 +109,9 @@ std::vector<std::size_t> peaks_to_label(const PlotData& data, double largest, co
   for (const auto i : candidates) {
     if (chosen.size() == kMaxPeakLabels) break;
     const bool crowded = std::any_of(chosen.begin(), chosen.end(), [&](std::size_t j) {
-      return std::fabs(canvas.x(data.frequency[i]) - canvas.x(data.frequency[j])) < kPeakLabelSpacing;
+      const double gap = std::fabs(canvas.x(data.frequency[i]) - canvas.x(data.frequency[j]));
+      const double room = (label_width(peak_label(data, i)) + label_width(peak_label(data, j))) / 2;
+      return gap < room + 4;
     });
     if (!crowded) chosen.push_back(i);
   }
@@ -172,7 +197,7 @@ std::string render_svg(const PlotData& data) {
     const double x = canvas.x(f[i]), y = canvas.y(m[i]);
     svg += "<circle cx=\"" + px(x) + "\" cy=\"" + px(y) + "\" r=\"4\" fill=\"#d62728\"/>\n";
     svg += "<text x=\"" + px(x) + "\" y=\"" + px(y - 9) + "\" text-anchor=\"middle\" fill=\"#d62728\">" +
-           escaped(tick_label(f[i]) + data.frequency_unit) + "</text>\n";
+           escaped(peak_label(data, i)) + "</text>\n";
   }
 
   // Frame and axis titles.
