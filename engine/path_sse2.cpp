@@ -1,0 +1,8 @@
+// The engine compiled for one instruction set; see cpu_paths.h.
+#include "cpu_paths.h"
+#include "depth_passes.h"
+
+extern "C" void spectra_transform_sse2(const spectra::Plan* plan, double* data,
+                                     double* work) {
+  run_plan<Ops128>(plan, data, work);
+}

@@ -1,0 +1,96 @@
+#ifndef SPECTRA_ENGINE_VECTOR_OPS_H
+#define SPECTRA_ENGINE_VECTOR_OPS_H
+
+// Complex arithmetic on interleaved values (re, im, re, im, ...) in vector
+// registers of three widths. Each operation rounds every product and every
+// sum on its own, exactly as the scalar expression would: a multiplication
+// is x.re*f.re - x.im*f.im and x.re*f.im + x.im*f.re, never a fused form.
+//
+// Included only by the per-path translation units, each compiled for its own
+// instruction set. Everything here has internal linkage so that no copy
+// compiled with wider instructions can be picked by the linker for a
+// narrower path.
+
+#include <immintrin.h>
+#include <stdint.h>
+
+namespace {
+
+// One complex value per register: the baseline.
+struct Ops128 {
+  using V = __m128d;
+  static constexpr int kComplex = 1;
+  static V load(const double* p) { return _mm_loadu_pd(p); }
+  static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V add(V a, V b) { return _mm_add_pd(a, b); }
+  static V splat(double x) { return _mm_set1_pd(x); }
+  // Factors held per value, interleaved: (re, re) and (im, im).
+  static V dup_re(V f) { return _mm_unpacklo_pd(f, f); }
+  static V dup_im(V f) { return _mm_unpackhi_pd(f, f); }
+  // x * f with f given as (f.re, f.re) and (f.im, f.im). The subtraction is
+  // an addition of the negated product, which IEEE defines as the same thing.
+  static V cmul(V x, V fre, V fim) {
+    const V a = _mm_mul_pd(x, fre);                                  // xr*fr, xi*fr
+    const V b = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), fim);            // xi*fi, xr*fi
+    return _mm_add_pd(a, _mm_xor_pd(b, _mm_set_pd(0.0, -0.0)));
+  }
+};
+
+#if defined(__AVX2__)
+struct Ops256 {
+  using V = __m256d;
+  using Half = Ops128;
+  static constexpr int kComplex = 2;
+  static V load(const double* p) { return _mm256_loadu_pd(p); }
+  static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  static V add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V splat(double x) { return _mm256_set1_pd(x); }
+  static V dup_re(V f) { return _mm256_movedup_pd(f); }
+  static V dup_im(V f) { return _mm256_unpackhi_pd(f, f); }
+  static V cmul(V x, V fre, V fim) {
+    const V a = _mm256_mul_pd(x, fre);
+    const V b = _mm256_mul_pd(_mm256_permute_pd(x, 0x5), fim);
+    return _mm256_addsub_pd(a, b);
+  }
+  // Values (a0, a1) and (b0, b1) stored as a0, b0, a1, b1.
+  static void store_interleaved(double* p, V a, V b) {
+    _mm256_storeu_pd(p, _mm256_permute2f128_pd(a, b, 0x20));
+    _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(a, b, 0x31));
+  }
+};
+#endif
+
+#if defined(__AVX512F__)
+struct Ops512 {
+  using V = __m512d;
+  using Half = Ops256;
+  static constexpr int kComplex = 4;
+  static V load(const double* p) { return _mm512_loadu_pd(p); }
+  static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
+  static V add(V a, V b) { return _mm512_add_pd(a, b); }
+  static V splat(double x) { return _mm512_set1_pd(x); }
+  // The zero-masked forms with a full mask: GCC 12's unmasked ones start from
+  // an undefined register and trip -Wmaybe-uninitialized.
+  static V dup_re(V f) { return _mm512_maskz_movedup_pd(0xff, f); }
+  static V dup_im(V f) { return _mm512_maskz_unpackhi_pd(0xff, f, f); }
+  static V cmul(V x, V fre, V fim) {
+    const V a = _mm512_mul_pd(x, fre);
+    const V b = _mm512_mul_pd(_mm512_maskz_permute_pd(0xff, x, 0x55), fim);
+    const __m512i negate_re = _mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0,
+                                               INT64_MIN, 0, INT64_MIN);
+    return _mm512_add_pd(
+        a, _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(b), negate_re)));
+  }
+  // Values (a0..a3) and (b0..b3) stored as a0, b0, a1, b1, a2, b2, a3, b3.
+  static void store_interleaved(double* p, V a, V b) {
+    const __m512i lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i hi = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    _mm512_storeu_pd(p, _mm512_permutex2var_pd(a, lo, b));
+    _mm512_storeu_pd(p + 8, _mm512_permutex2var_pd(a, hi, b));
+  }
+};
+#endif
+
+}  // namespace
+
+#endif
