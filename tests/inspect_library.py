@@ -5,8 +5,9 @@ Usage: inspect_library.py LIBRARY EXPORT
 
 Fails on any dynamic export besides EXPORT, any NEEDED entry beyond libc and
 libm, an IRELATIVE relocation (an ifunc resolver run at load time), a
-constructor of ours in .init_array, or an undefined symbol outside the
-allow-list. The allow-list is the whole of what the library may call: math,
+constructor of ours in .init_array, an undefined symbol outside the
+allow-list, or a fused multiply-add instruction anywhere in the code (the
+results are defined with every product rounded on its own). The allow-list is the whole of what the library may call: math,
 memory, and mapping functions. No getenv, no file calls, no allocator.
 """
 import re
@@ -64,6 +65,13 @@ def init_array_targets(library):
     return [by_address.get(a, hex(a)) for a in addresses]
 
 
+def fused_multiply_adds(library):
+    """Disassembled lines that use an FMA or FMA4 instruction."""
+    pattern = re.compile(r"\tv?f(n?m(add|sub)|maddsub|msubadd)\w*\s")
+    return [line.strip() for line in run("objdump", "-d", "--no-show-raw-insn", library).splitlines()
+            if pattern.search(line)]
+
+
 def main():
     library, export = sys.argv[1], sys.argv[2]
     problems = []
@@ -87,6 +95,10 @@ def main():
     ours = [t for t in init_array_targets(library) if t not in TOOLCHAIN_CONSTRUCTORS]
     if ours:
         problems.append(f"constructors run at load time: {ours}")
+
+    fused = fused_multiply_adds(library)
+    if fused:
+        problems.append(f"fused multiply-add instructions: {fused[:5]}")
 
     undefined = dynamic_symbols(library, "--undefined-only")
     if undefined - ALLOWED_UNDEFINED:

@@ -1,0 +1,130 @@
+// Every instruction-set path of the engine against the literal procedure, bit
+// for bit. The paths are called directly, not through the dispatcher, so a
+// path that the dispatcher would not pick on this CPU is still checked when
+// the CPU can run it; the ones it cannot run are reported as skipped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cpu_paths.h"
+#include "literal_procedure.h"
+#include "plan.h"
+#include "test_support.h"
+
+namespace {
+
+using spectra::Path;
+
+const char* path_name(Path path) {
+  switch (path) {
+    case spectra::kPathSse2: return "SSE2";
+    case spectra::kPathAvx2: return "AVX2";
+    case spectra::kPathAvx512: return "AVX-512";
+    default: return "?";
+  }
+}
+
+class EnginePath : public testing::TestWithParam<Path> {
+ protected:
+  void SetUp() override {
+    if (!spectra::cpu_supports(GetParam()))
+      GTEST_SKIP() << "this CPU cannot run the " << path_name(GetParam())
+                   << " path; it is not checked here";
+  }
+
+  // Transforms with the path under test and with the oracle; fails at the
+  // first double that differs.
+  void expect_same_as_oracle(int32_t n, double step,
+                             const std::vector<double>& input) {
+    std::vector<double> data = input, work(2 * size_t(n));
+    std::vector<double> expected = input, scratch(2 * size_t(n));
+    const spectra::Plan plan = spectra::make_plan(n, step);
+    spectra::path_function(GetParam())(&plan, data.data(), work.data());
+    oracle::literal_mixradix(n, step, expected.data(), scratch.data());
+    const long bad = testing_support::first_difference(data, expected);
+    ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n
+                       << " step=" << step << " double " << bad << ": path "
+                       << data[bad] << ", procedure " << expected[bad];
+  }
+};
+
+// Every length to 600 covers every mix of small radices with the block
+// counts that do and do not fill a vector (m = 1, 2, 3, 6, ...), an odd number
+// of depths ending in radix 2 (in place) or in another radix (copied back),
+// and primes.
+TEST_P(EnginePath, EveryLengthTo600BothDirections) {
+  for (int32_t n = 2; n <= 600; ++n) {
+    const auto input = testing_support::random_values(2 * size_t(n), n);
+    for (double sign : {-1.0, 1.0})
+      expect_same_as_oracle(n, sign * 6.283185307179586 / n, input);
+  }
+}
+
+// Shapes the sweep above does not reach: rows of more than one chunk of
+// twiddles (t > 128), radices with more than one chunk of terms (d > 129),
+// a large power of two, and long chains of odd radices.
+TEST_P(EnginePath, LongRowsAndLargeRadices) {
+  for (int32_t n : {1 << 14, 2 * 3 * 5 * 7 * 11 * 13, 3 * 257, 2 * 263, 263,
+                    4 * 1031, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3, 5 * 5 * 5 * 5 * 5,
+                    7 * 7 * 7 * 7, 44100, 48000}) {
+    const auto input = testing_support::random_values(2 * size_t(n), n + 7);
+    expect_same_as_oracle(n, -6.283185307179586 / n, input);
+  }
+}
+
+// Steps that are not 2*pi/n still define a result, including zero steps
+// (every factor without a library call) and non-finite ones.
+TEST_P(EnginePath, AnyStep) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t n : {2, 3, 8, 12, 30, 64, 97, 210, 1024}) {
+    const auto input = testing_support::random_values(2 * size_t(n), 3 * n);
+    for (double step : {0.0, -0.0, 1.0, -0.37, 123.456, 3.0e5, inf, -inf, nan})
+      expect_same_as_oracle(n, step, input);
+  }
+}
+
+// NaNs, infinities, signed zeros and subnormals go through the same
+// operations as in the procedure: a skipped multiplication by a unit factor
+// would change signed zeros or miss an infinity times zero.
+TEST_P(EnginePath, SpecialValues) {
+  for (int32_t n : {2, 3, 4, 5, 8, 12, 16, 27, 32, 49, 64, 210, 256, 1000}) {
+    for (uint64_t seed : {1, 2, 3}) {
+      const auto input =
+          testing_support::values_with_specials(2 * size_t(n), seed * n);
+      expect_same_as_oracle(n, -6.283185307179586 / n, input);
+      expect_same_as_oracle(n, 6.283185307179586 / n, input);
+    }
+  }
+  // All-zero data: the signs of the results come only from the signs of the
+  // zeros in the data and in the factors (an angle of -0 gives sine -0).
+  for (int32_t n : {2, 4, 6, 8, 9, 16, 30}) {
+    for (uint64_t seed : {0, 1, 2, 3}) {
+      std::vector<double> zeros(2 * size_t(n), -0.0);
+      for (size_t i = 0; i < zeros.size(); ++i)
+        if (seed != 0 && (i * 7 + seed) % 5 < seed) zeros[i] = 0.0;
+      for (double sign : {-1.0, 1.0})
+        expect_same_as_oracle(n, sign * 6.283185307179586 / n, zeros);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EnginePath,
+    testing::Values(spectra::kPathSse2, spectra::kPathAvx2, spectra::kPathAvx512),
+    [](const testing::TestParamInfo<Path>& info) {
+      std::string name = path_name(info.param);
+      if (name == "AVX-512") name = "AVX512";
+      return name;
+    });
+
+// The dispatcher picks a path this CPU can run, and the baseline always.
+TEST(EngineDispatch, BestPathIsRunnable) {
+  EXPECT_TRUE(spectra::cpu_supports(spectra::kPathSse2));
+  EXPECT_TRUE(spectra::cpu_supports(spectra::best_path()));
+  for (int p = spectra::best_path() + 1; p < spectra::kPathCount; ++p)
+    EXPECT_FALSE(spectra::cpu_supports(Path(p)));
+}
+
+}  // namespace
