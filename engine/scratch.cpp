@@ -1,17 +1,49 @@
 #include "scratch.h"
 
+#include <stdint.h>
 #include <sys/mman.h>
 
 namespace spectra {
 
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+}  // namespace
+
 // mmap rather than malloc: no allocator state is touched, so the call stays
 // async-signal-safe like the stack path, and a failure is a clean status.
-double* map_scratch(size_t bytes) {
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return block == MAP_FAILED ? nullptr : static_cast<double*>(block);
+//
+// Fresh 4 KiB pages cost a fault each, and faults dominate a large transform
+// (8,192 of them for 32 MiB). Scratch of a huge page or more is therefore
+// mapped with one huge page of slack, so that a 2 MiB-aligned range inside it
+// can be marked MADV_HUGEPAGE: the kernel then backs it with a fault per
+// 2 MiB. Only the aligned range is ever touched; the slack stays unbacked.
+// One mmap and one munmap per call, of the same range, whatever the size.
+Scratch map_scratch(size_t bytes) {
+  Scratch scratch = {nullptr, nullptr, 0};
+  const bool huge = bytes >= kHugePage;
+  const size_t length = huge ? round_up(bytes, kHugePage) + kHugePage : bytes;
+  void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return scratch;
+  scratch.mapping = mapping;
+  scratch.length = length;
+  uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
+  if (huge) {
+    start = round_up(start, kHugePage);
+    // Advice only: without transparent huge pages the range works as it is.
+    madvise(reinterpret_cast<void*>(start), round_up(bytes, kHugePage),
+            MADV_HUGEPAGE);
+  }
+  scratch.block = reinterpret_cast<double*>(start);
+  return scratch;
 }
 
-void unmap_scratch(double* block, size_t bytes) { munmap(block, bytes); }
+void unmap_scratch(const Scratch& scratch) {
+  munmap(scratch.mapping, scratch.length);
+}
 
 }  // namespace spectra

@@ -16,9 +16,16 @@ constexpr size_t kStackScratchLimit = 64 * 1024;
 
 inline size_t scratch_bytes(int32_t n) { return size_t(n) * 32; }
 
-// Memory from the operating system for bytes of scratch, or nullptr.
-double* map_scratch(size_t bytes);
-void unmap_scratch(double* block, size_t bytes);
+// Memory from the operating system: at least the requested bytes from
+// block, inside one mapping (mapping, length) that unmap_scratch releases.
+// block is nullptr when the memory cannot be had.
+struct Scratch {
+  double* block;
+  void* mapping;
+  size_t length;
+};
+Scratch map_scratch(size_t bytes);
+void unmap_scratch(const Scratch& scratch);
 
 // Runs job(working, stage) with the two scratch arrays of n >= 2 complex values
 // (interleaved doubles). Returns kStatusOk, or kStatusNoMemory without running
@@ -32,10 +39,10 @@ int32_t with_scratch(int32_t n, Job job) {
     job(block, block + doubles_per_array);
     return kStatusOk;
   }
-  double* block = map_scratch(bytes);
-  if (block == nullptr) return kStatusNoMemory;
-  job(block, block + doubles_per_array);
-  unmap_scratch(block, bytes);
+  const Scratch scratch = map_scratch(bytes);
+  if (scratch.block == nullptr) return kStatusNoMemory;
+  job(scratch.block, scratch.block + doubles_per_array);
+  unmap_scratch(scratch);
   return kStatusOk;
 }
 

@@ -1,0 +1,142 @@
+// Times per call of the two libraries beside the literal procedure, the
+// sine-cosine floor and (when built with it) FFTW with an FFTW_ESTIMATE plan,
+// with the minor page faults per call. Run through bench_table.py, which pins
+// it to one core, repeats it and prints one table.
+//
+// Each call transforms a fresh copy of the same input (the transforms are
+// unscaled, so data transformed over and over would overflow); the copy is
+// outside the timed region.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "angle_floor.h"
+#include "cplxspec.h"
+#include "literal_procedure.h"
+#include "realspec.h"
+#ifdef SPECTRA_BENCH_FFTW
+#include <fftw3.h>
+#endif
+
+namespace {
+
+const int32_t kLengths[] = {64,    1024,  4096,  65536, 1 << 20, 59049, 78125,
+                            1000,  44100, 48000, 30030, 1009,    10007};
+
+long minor_faults() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+std::vector<double> random_input(size_t count) {
+  std::mt19937_64 gen(count);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<double> v(count);
+  for (auto& x : v) x = dist(gen);
+  return v;
+}
+
+// Times call() per iteration after restore() has refilled its input.
+void timed_loop(benchmark::State& state, const std::function<void()>& restore,
+                const std::function<void()>& call) {
+  const long faults_before = minor_faults();
+  for (auto _ : state) {
+    restore();
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto stop = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  state.counters["faults"] = benchmark::Counter(
+      double(minor_faults() - faults_before), benchmark::Counter::kAvgIterations);
+}
+
+void bench_cplxspec(benchmark::State& state, int32_t n) {
+  const auto re0 = random_input(n), im0 = random_input(n + 1);
+  std::vector<double> re(n), im(n + 1);
+  int32_t isign = 1, ierr = 0;
+  timed_loop(state,
+             [&] {
+               std::memcpy(re.data(), re0.data(), n * sizeof(double));
+               std::memcpy(im.data(), im0.data(), n * sizeof(double));
+             },
+             [&] { CPLXSPEC(re.data(), im.data(), &n, &isign, &ierr); });
+  if (ierr != 0) state.SkipWithError("CPLXSPEC failed");
+}
+
+void bench_realspec(benchmark::State& state, int32_t n) {
+  const auto x0 = random_input(n);
+  std::vector<double> x(n);
+  int32_t isign = 1, ierr = 0;
+  timed_loop(state, [&] { std::memcpy(x.data(), x0.data(), n * sizeof(double)); },
+             [&] { REALSPEC(x.data(), &n, &isign, &ierr); });
+  if (ierr != 0) state.SkipWithError("REALSPEC failed");
+}
+
+void bench_literal(benchmark::State& state, int32_t n) {
+  const auto re0 = random_input(n), im0 = random_input(n + 1);
+  std::vector<double> re(n), im(n + 1);
+  timed_loop(state,
+             [&] {
+               std::memcpy(re.data(), re0.data(), n * sizeof(double));
+               std::memcpy(im.data(), im0.data(), n * sizeof(double));
+             },
+             [&] { oracle::literal_cplxspec(re.data(), im.data(), n, 1); });
+}
+
+void bench_floor(benchmark::State& state, int32_t n) {
+  const AngleFloor floor = angle_floor(n, -6.283185307179586 / n);
+  double sink = 0;
+  timed_loop(state, [] {}, [&] { sink += evaluate_floor(floor); });
+  benchmark::DoNotOptimize(sink);
+  state.counters["angles"] = double(floor.count);
+}
+
+#ifdef SPECTRA_BENCH_FFTW
+void bench_fftw(benchmark::State& state, int32_t n) {
+  fftw_complex* in = fftw_alloc_complex(n);
+  fftw_complex* out = fftw_alloc_complex(n);
+  fftw_plan plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  const auto x0 = random_input(2 * size_t(n));
+  timed_loop(state, [&] { std::memcpy(in, x0.data(), 2 * n * sizeof(double)); },
+             [&] { fftw_execute(plan); });
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+}
+#endif
+
+void register_all() {
+  for (int32_t n : kLengths) {
+    const std::string size = std::to_string(n);
+    benchmark::RegisterBenchmark(("literal/" + size).c_str(), bench_literal, n)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("floor/" + size).c_str(), bench_floor, n)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("CPLXSPEC/" + size).c_str(), bench_cplxspec, n)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("REALSPEC/" + size).c_str(), bench_realspec, n)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+#ifdef SPECTRA_BENCH_FFTW
+    benchmark::RegisterBenchmark(("FFTW_ESTIMATE/" + size).c_str(), bench_fftw, n)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
