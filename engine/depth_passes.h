@@ -160,6 +160,117 @@ void radix2_depth(const Depth& depth, const double* src, double* dst) {
   }
 }
 
+// ------------------------------------------------------- radix-2 groups
+
+// G consecutive radix-2 depths (G = 2 or 3) in one pass over memory: each
+// vector of 2^G values is carried through the G levels of butterflies in
+// registers, in the same self-sorting order the separate passes would use,
+// so every value sees the same operations. It needs a finite step: then
+// every factor with k = 0 is exactly (1, q0) with q0 = 0 * s, a signed zero,
+// and only the k = 1 twiddles are evaluated.
+constexpr int32_t kGroupChunk = 64;
+constexpr int kMaxGroup = 3;
+
+struct GroupFactors {
+  Factor zero[kMaxGroup];    // (1, 0 * s) of each level: f(1, 0) and tw(r, 0)
+  Factor inner[kMaxGroup];   // f(1, 1) of each level
+  // tw(r + i*tg, 1) of level l, from the chunk's first r on, for
+  // i < 2^(G-1-l): the butterflies of level l sit at r + i*tg.
+  const Factor* twiddles[kMaxGroup][1 << (kMaxGroup - 1)];
+};
+
+template <class O, int G>
+void radix2_group_across_blocks(const double* src, double* dst, int32_t r_begin,
+                                int32_t r_end, int32_t tg, int32_t m,
+                                const GroupFactors& gf) {
+  using V = typename O::V;
+  constexpr int kValues = 1 << G;
+  V zre[G], zim[G], fre[G], fim[G];
+#pragma GCC unroll 8
+  for (int l = 0; l < G; ++l) {
+    factor_pair<O>(gf.zero[l], &zre[l], &zim[l]);
+    factor_pair<O>(gf.inner[l], &fre[l], &fim[l]);
+  }
+  const ptrdiff_t in_stride = at(ptrdiff_t(tg) * m);
+  const ptrdiff_t out_stride = at(m);
+  for (int32_t r = r_begin; r < r_end; ++r) {
+    V twre[G][kValues / 2], twim[G][kValues / 2];
+#pragma GCC unroll 8
+    for (int l = 0; l < G; ++l)
+#pragma GCC unroll 8
+      for (int i = 0; i < (kValues >> (l + 1)); ++i)
+        factor_pair<O>(gf.twiddles[l][i][r - r_begin], &twre[l][i], &twim[l][i]);
+    const double* xp = src + at(ptrdiff_t(r) * m);
+    double* yp = dst + at(ptrdiff_t(r) * m * kValues);
+    for (int32_t c = 0; c < m; c += O::kComplex) {
+      // v[i*blocks + b]: position i of block b, as in memory between passes.
+      V v[kValues], w[kValues];
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) v[e] = O::load(xp + at(c) + e * in_stride);
+#pragma GCC unroll 8
+      for (int l = 0; l < G; ++l) {
+        const int blocks = 1 << l, half = kValues >> (l + 1);
+#pragma GCC unroll 8
+        for (int i = 0; i < half; ++i) {
+#pragma GCC unroll 8
+          for (int b = 0; b < blocks; ++b) {
+            const V x0 = v[i * blocks + b];
+            const V x1 = v[(i + half) * blocks + b];
+            const V a0 = O::add(x0, O::cmul(x1, zre[l], zim[l]));
+            const V a1 = O::add(x0, O::cmul(x1, fre[l], fim[l]));
+            w[i * 2 * blocks + b] = O::cmul(a0, zre[l], zim[l]);
+            w[i * 2 * blocks + blocks + b] = O::cmul(a1, twre[l][i], twim[l][i]);
+          }
+        }
+#pragma GCC unroll 8
+        for (int e = 0; e < kValues; ++e) v[e] = w[e];
+      }
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) O::store(yp + at(c) + e * out_stride, v[e]);
+    }
+  }
+}
+
+template <class O, int G>
+void radix2_group_rows(const double* src, double* dst, int32_t r_begin,
+                       int32_t r_end, int32_t tg, int32_t m,
+                       const GroupFactors& gf) {
+  if constexpr (O::kComplex == 1) {
+    radix2_group_across_blocks<O, G>(src, dst, r_begin, r_end, tg, m, gf);
+  } else {
+    if (m % O::kComplex == 0)
+      radix2_group_across_blocks<O, G>(src, dst, r_begin, r_end, tg, m, gf);
+    else
+      radix2_group_rows<typename O::Half, G>(src, dst, r_begin, r_end, tg, m, gf);
+  }
+}
+
+// Depths first .. first+G-1, all radix 2 with a finite step. With tg == 1
+// (the group ends the transform) the pass may run in place.
+template <class O, int G>
+void radix2_group(const Depth* first, const double* src, double* dst) {
+  const int32_t tg = first->n >> G, m = first->m;
+  GroupFactors gf;
+  alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
+  for (int l = 0; l < G; ++l) {
+    gf.zero[l] = unit_factor(0.0 * first[l].s);
+    gf.inner[l] = unit_factor(double(first[l].t) * (1.0 * first[l].s));
+  }
+  for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
+    const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
+    int row = 0;
+    for (int l = 0; l < G; ++l) {
+      const double q1 = 1.0 * first[l].s;
+      for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
+        for (int32_t r = r_begin; r < r_end; ++r)
+          rows[row][r - r_begin] = unit_factor(q1 * double(r + i * tg));
+        gf.twiddles[l][i] = rows[row];
+      }
+    }
+    radix2_group_rows<O, G>(src, dst, r_begin, r_end, tg, m, gf);
+  }
+}
+
 // ----------------------------------------------------------- any radix
 
 // Output k of the butterflies for r in [r_begin, r_end), vectors across the
@@ -241,23 +352,70 @@ void any_radix_depth(const Depth& depth, const double* src, double* dst) {
 
 // ---------------------------------------------------------------- plan
 
-// Every depth in turn, alternating between the two arrays so that the last
-// pass lands in data. With an odd number of depths the last pass would land
-// in work: a last radix-2 depth (t = 1) then runs in place instead, any other
-// ends with a copy back.
+// One pass over memory: `count` consecutive depths from `first`, more than
+// one only for a radix-2 group.
+struct Pass {
+  int32_t first, count;
+};
+
+// Splits the depths into passes: radix-2 depths in groups of up to three
+// where the step is finite, except a single block (m = 1) on a wide path,
+// which has its own pass with vectors across r. The passes alternate between
+// the two arrays, so the last must land in data: with an odd number of
+// passes the last runs in place when it is radix 2 (its t is 1), or a group
+// is split to even the count, or, failing both, the result is copied back.
+template <class O>
+int32_t plan_passes(const Plan* plan, Pass* passes) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < plan->depths;) {
+    int32_t run = 0;
+    while (i + run < plan->depths && run < kMaxGroup &&
+           plan->depth[i + run].d == 2 && 0.0 * plan->depth[i + run].s == 0.0)
+      ++run;
+    const bool alone = run < 2 || (O::kComplex > 1 && plan->depth[i].m == 1);
+    const int32_t take = alone ? 1 : run;
+    passes[count++] = {i, take};
+    i += take;
+  }
+  const Depth& last = plan->depth[plan->depths - 1];
+  if (count % 2 == 1 && last.d != 2) {
+    for (int32_t p = 0; p < count; ++p) {
+      if (passes[p].count < 2) continue;
+      for (int32_t q = count; q > p + 1; --q) passes[q] = passes[q - 1];
+      passes[p + 1] = {passes[p].first + passes[p].count - 1, 1};
+      passes[p].count -= 1;
+      ++count;
+      break;
+    }
+  }
+  return count;
+}
+
+template <class O>
+void run_pass(const Plan* plan, Pass pass, const double* src, double* dst) {
+  const Depth* first = &plan->depth[pass.first];
+  if (pass.count == 3)
+    radix2_group<O, 3>(first, src, dst);
+  else if (pass.count == 2)
+    radix2_group<O, 2>(first, src, dst);
+  else if (first->d == 2)
+    radix2_depth<O>(*first, src, dst);
+  else
+    any_radix_depth<O>(*first, src, dst);
+}
+
 template <class O>
 void run_plan(const Plan* plan, double* data, double* work) {
-  const int32_t depths = plan->depths;
+  Pass passes[spectra::kMaxDepths + 1];
+  const int32_t count = plan_passes<O>(plan, passes);
   double* src = data;
   double* dst = work;
-  for (int32_t i = 0; i < depths; ++i) {
-    const Depth& depth = plan->depth[i];
-    const bool in_place = i == depths - 1 && dst != data && depth.d == 2;
-    if (in_place) dst = src;
-    if (depth.d == 2)
-      radix2_depth<O>(depth, src, dst);
-    else
-      any_radix_depth<O>(depth, src, dst);
+  for (int32_t p = 0; p < count; ++p) {
+    // Only a last pass that is radix 2 gets here with dst == work and an
+    // odd count; its t is 1, so it can run in place.
+    const Depth& tail = plan->depth[passes[p].first + passes[p].count - 1];
+    if (p == count - 1 && dst != data && tail.d == 2) dst = src;
+    run_pass<O>(plan, passes[p], src, dst);
     double* const next = dst;
     dst = src;
     src = next;
