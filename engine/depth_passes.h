@@ -271,6 +271,94 @@ void radix2_group(const Depth* first, const double* src, double* dst) {
   }
 }
 
+// ------------------------------------------------------- small radices
+
+// Radix 3, 5 or 7 with all d outputs of a butterfly formed from one load of
+// its d inputs. Block counts here are products of odd primes (and of the
+// powers of two before them), rarely a multiple of the vector width, so the
+// last vector of a row may start early and overlap the previous one: those
+// outputs are formed again from the same inputs by the same operations and
+// stored again with the same bits. That needs src != dst, which holds for
+// every pass other than a radix-2 one.
+constexpr int32_t kSmallChunk = 32;
+
+template <int D>
+struct SmallRadixFactors {
+  Factor inner[D][D];         // inner[k][j] = f(j, k) for j >= 1
+  const Factor* twiddles[D];  // tw(r, k) from the chunk's first r on
+};
+
+// First vector offset of the vector that covers c in a row of m values.
+inline int32_t vector_start(int32_t c, int32_t m, int32_t width) {
+  return c + width <= m ? c : m - width;
+}
+
+template <class O, int D>
+void small_radix_across_blocks(const double* src, double* dst, int32_t r_begin,
+                               int32_t r_end, int32_t t, int32_t m,
+                               const SmallRadixFactors<D>& f) {
+  using V = typename O::V;
+  const ptrdiff_t in_stride = at(ptrdiff_t(t) * m);
+  for (int32_t r = r_begin; r < r_end; ++r) {
+    V twre[D], twim[D];
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k)
+      factor_pair<O>(f.twiddles[k][r - r_begin], &twre[k], &twim[k]);
+    const double* xp = src + at(ptrdiff_t(r) * m);
+    double* yp = dst + at(ptrdiff_t(r) * m * D);
+    for (int32_t c = 0; c < m; c += O::kComplex) {
+      const int32_t cv = vector_start(c, m, O::kComplex);
+      V x[D];
+#pragma GCC unroll 8
+      for (int j = 0; j < D; ++j) x[j] = O::load(xp + at(cv) + j * in_stride);
+#pragma GCC unroll 8
+      for (int k = 0; k < D; ++k) {
+        V acc = x[0];
+#pragma GCC unroll 8
+        for (int j = 1; j < D; ++j)
+          acc = O::add(acc, O::cmul(x[j], O::splat(f.inner[k][j].re),
+                                    O::splat(f.inner[k][j].im)));
+        O::store(yp + at(ptrdiff_t(k) * m + cv), O::cmul(acc, twre[k], twim[k]));
+      }
+    }
+  }
+}
+
+template <class O, int D>
+void small_radix_rows(const double* src, double* dst, int32_t r_begin,
+                      int32_t r_end, int32_t t, int32_t m,
+                      const SmallRadixFactors<D>& f) {
+  if constexpr (O::kComplex == 1) {
+    small_radix_across_blocks<O, D>(src, dst, r_begin, r_end, t, m, f);
+  } else {
+    if (m >= O::kComplex)
+      small_radix_across_blocks<O, D>(src, dst, r_begin, r_end, t, m, f);
+    else
+      small_radix_rows<typename O::Half, D>(src, dst, r_begin, r_end, t, m, f);
+  }
+}
+
+template <class O, int D>
+void small_radix_depth(const Depth& depth, const double* src, double* dst) {
+  const int32_t t = depth.t;
+  SmallRadixFactors<D> f;
+  alignas(64) Factor rows[D][kSmallChunk];
+  for (int k = 0; k < D; ++k) {
+    const double q = double(k) * depth.s;
+    for (int j = 1; j < D; ++j) f.inner[k][j] = unit_factor(double(j * t) * q);
+    f.twiddles[k] = rows[k];
+  }
+  for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
+    const int32_t r_end = min_of(t, r_begin + kSmallChunk);
+    for (int k = 0; k < D; ++k) {
+      const double q = double(k) * depth.s;
+      for (int32_t r = r_begin; r < r_end; ++r)
+        rows[k][r - r_begin] = unit_factor(q * double(r));
+    }
+    small_radix_rows<O, D>(src, dst, r_begin, r_end, t, depth.m, f);
+  }
+}
+
 // ----------------------------------------------------------- any radix
 
 // Output k of the butterflies for r in [r_begin, r_end), vectors across the
@@ -295,7 +383,10 @@ void any_radix_across_blocks(const double* src, double* dst, int32_t r_begin,
     factor_pair<O>(tw[r - r_begin], &twre, &twim);
     const double* xp = src + at(ptrdiff_t(r) * m);
     double* yp = dst + at(ptrdiff_t(r) * m * depth.d + ptrdiff_t(k) * m);
-    for (int32_t c = 0; c < m; c += O::kComplex) {
+    for (int32_t c0 = 0; c0 < m; c0 += O::kComplex) {
+      // Overlapping vectors only when no partial sums live in dst.
+      const int32_t c = terms.first && terms.last
+                            ? vector_start(c0, m, O::kComplex) : c0;
       V acc = terms.first ? O::load(xp + at(c)) : O::load(yp + at(c));
       const double* term = xp + at(c) + term_stride * terms.j_begin;
       for (int32_t j = terms.j_begin; j < terms.j_end; ++j, term += term_stride) {
@@ -315,7 +406,8 @@ void any_radix_rows(const double* src, double* dst, int32_t r_begin,
   if constexpr (O::kComplex == 1) {
     any_radix_across_blocks<O>(src, dst, r_begin, r_end, depth, k, terms, inner, tw);
   } else {
-    if (depth.m % O::kComplex == 0)
+    const bool overlap_ok = terms.first && terms.last && depth.m >= O::kComplex;
+    if (depth.m % O::kComplex == 0 || overlap_ok)
       any_radix_across_blocks<O>(src, dst, r_begin, r_end, depth, k, terms, inner, tw);
     else
       any_radix_rows<typename O::Half>(src, dst, r_begin, r_end, depth, k,
@@ -400,6 +492,12 @@ void run_pass(const Plan* plan, Pass pass, const double* src, double* dst) {
     radix2_group<O, 2>(first, src, dst);
   else if (first->d == 2)
     radix2_depth<O>(*first, src, dst);
+  else if (first->d == 3)
+    small_radix_depth<O, 3>(*first, src, dst);
+  else if (first->d == 5)
+    small_radix_depth<O, 5>(*first, src, dst);
+  else if (first->d == 7)
+    small_radix_depth<O, 7>(*first, src, dst);
   else
     any_radix_depth<O>(*first, src, dst);
 }
