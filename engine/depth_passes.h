@@ -185,10 +185,10 @@ void radix2_group_across_blocks(const double* src, double* dst, int32_t r_begin,
                                 const GroupFactors& gf) {
   using V = typename O::V;
   constexpr int kValues = 1 << G;
-  V zre[G], zim[G], fre[G], fim[G];
+  V zim[G], fre[G], fim[G];
 #pragma GCC unroll 8
   for (int l = 0; l < G; ++l) {
-    factor_pair<O>(gf.zero[l], &zre[l], &zim[l]);
+    zim[l] = O::splat(gf.zero[l].im);
     factor_pair<O>(gf.inner[l], &fre[l], &fim[l]);
   }
   const ptrdiff_t in_stride = at(ptrdiff_t(tg) * m);
@@ -216,9 +216,9 @@ void radix2_group_across_blocks(const double* src, double* dst, int32_t r_begin,
           for (int b = 0; b < blocks; ++b) {
             const V x0 = v[i * blocks + b];
             const V x1 = v[(i + half) * blocks + b];
-            const V a0 = O::add(x0, O::cmul(x1, zre[l], zim[l]));
+            const V a0 = O::add(x0, O::cmul_by_unit(x1, zim[l]));
             const V a1 = O::add(x0, O::cmul(x1, fre[l], fim[l]));
-            w[i * 2 * blocks + b] = O::cmul(a0, zre[l], zim[l]);
+            w[i * 2 * blocks + b] = O::cmul_by_unit(a0, zim[l]);
             w[i * 2 * blocks + blocks + b] = O::cmul(a1, twre[l][i], twim[l][i]);
           }
         }

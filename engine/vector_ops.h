@@ -34,6 +34,12 @@ struct Ops128 {
     const V b = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), fim);            // xi*fi, xr*fi
     return _mm_add_pd(a, _mm_xor_pd(b, _mm_set_pd(0.0, -0.0)));
   }
+  // x * (1 + i*z) for a factor whose real part is exactly 1: x.re*1 and
+  // x.im*1 are x.re and x.im, bit for bit, so those two products are left out.
+  static V cmul_by_unit(V x, V zim) {
+    const V b = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), zim);
+    return _mm_add_pd(x, _mm_xor_pd(b, _mm_set_pd(0.0, -0.0)));
+  }
 };
 
 #if defined(__AVX2__)
@@ -51,6 +57,9 @@ struct Ops256 {
     const V a = _mm256_mul_pd(x, fre);
     const V b = _mm256_mul_pd(_mm256_permute_pd(x, 0x5), fim);
     return _mm256_addsub_pd(a, b);
+  }
+  static V cmul_by_unit(V x, V zim) {
+    return _mm256_addsub_pd(x, _mm256_mul_pd(_mm256_permute_pd(x, 0x5), zim));
   }
   // Values (a0, a1) and (b0, b1) stored as a0, b0, a1, b1.
   static void store_interleaved(double* p, V a, V b) {
@@ -76,6 +85,13 @@ struct Ops512 {
   static V cmul(V x, V fre, V fim) {
     const V a = _mm512_mul_pd(x, fre);
     const V b = _mm512_mul_pd(_mm512_maskz_permute_pd(0xff, x, 0x55), fim);
+    return add_sub(a, b);
+  }
+  static V cmul_by_unit(V x, V zim) {
+    return add_sub(x, _mm512_mul_pd(_mm512_maskz_permute_pd(0xff, x, 0x55), zim));
+  }
+  // a - b in the real lanes, a + b in the imaginary ones.
+  static V add_sub(V a, V b) {
     const __m512i negate_re = _mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0,
                                                INT64_MIN, 0, INT64_MIN);
     return _mm512_add_pd(
