@@ -152,6 +152,7 @@ void radix2_depth(const Depth& depth, const double* src, double* dst) {
   alignas(64) Factor tw0[kChunk], tw1[kChunk];
   for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
     const int32_t r_end = min_of(t, r_begin + kChunk);
+    clear_upper_registers();
     for (int32_t r = r_begin; r < r_end; ++r) {
       tw0[r - r_begin] = unit_factor(q0 * double(r));
       tw1[r - r_begin] = unit_factor(q1 * double(r));
@@ -258,6 +259,7 @@ void radix2_group(const Depth* first, const double* src, double* dst) {
   }
   for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
     const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
+    clear_upper_registers();
     int row = 0;
     for (int l = 0; l < G; ++l) {
       const double q1 = 1.0 * first[l].s;
@@ -350,6 +352,7 @@ void small_radix_depth(const Depth& depth, const double* src, double* dst) {
   }
   for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
     const int32_t r_end = min_of(t, r_begin + kSmallChunk);
+    clear_upper_registers();
     for (int k = 0; k < D; ++k) {
       const double q = double(k) * depth.s;
       for (int32_t r = r_begin; r < r_end; ++r)
@@ -429,10 +432,12 @@ void any_radix_depth(const Depth& depth, const double* src, double* dst) {
       terms.j_end = min_of(d, j_begin + kChunk);
       terms.first = j_begin == 1;
       terms.last = terms.j_end == d;
+      clear_upper_registers();
       for (int32_t j = terms.j_begin; j < terms.j_end; ++j)
         inner[j - j_begin] = unit_factor(double(j * t) * q);
       for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
         const int32_t r_end = min_of(t, r_begin + kChunk);
+        clear_upper_registers();
         if (terms.last)
           for (int32_t r = r_begin; r < r_end; ++r)
             tw[r - r_begin] = unit_factor(q * double(r));
