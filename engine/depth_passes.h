@@ -53,7 +53,7 @@ inline Factor unit_factor(double angle) {
 
 // Twiddles and inner factors are evaluated in chunks this long, so the
 // buffers stay a few KiB on the stack whatever the length.
-constexpr int32_t kChunk = 128;
+constexpr int32_t kChunk = 64;
 
 inline int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
 
@@ -169,7 +169,7 @@ void radix2_depth(const Depth& depth, const double* src, double* dst) {
 // so every value sees the same operations. It needs a finite step: then
 // every factor with k = 0 is exactly (1, q0) with q0 = 0 * s, a signed zero,
 // and only the k = 1 twiddles are evaluated.
-constexpr int32_t kGroupChunk = 64;
+constexpr int32_t kGroupChunk = 32;
 constexpr int kMaxGroup = 3;
 
 struct GroupFactors {
@@ -282,7 +282,7 @@ void radix2_group(const Depth* first, const double* src, double* dst) {
 // outputs are formed again from the same inputs by the same operations and
 // stored again with the same bits. That needs src != dst, which holds for
 // every pass other than a radix-2 one.
-constexpr int32_t kSmallChunk = 32;
+constexpr int32_t kSmallChunk = 16;
 
 template <int D>
 struct SmallRadixFactors {
@@ -418,11 +418,31 @@ void any_radix_rows(const double* src, double* dst, int32_t r_begin,
   }
 }
 
+// A prime length: one block of sub-length 1, the direct sum. Its factors
+// serve a single output each, so each is used as soon as it is evaluated.
+inline void direct_sum(const Depth& depth, const double* src, double* dst) {
+  using V = Ops128::V;
+  clear_upper_registers();
+  for (int32_t k = 0; k < depth.d; ++k) {
+    const double q = double(k) * depth.s;
+    V acc = Ops128::load(src);
+    for (int32_t j = 1; j < depth.d; ++j) {
+      const Factor f = unit_factor(double(j) * q);
+      acc = Ops128::add(acc, Ops128::cmul(Ops128::load(src + at(j)),
+                                          Ops128::splat(f.re), Ops128::splat(f.im)));
+    }
+    const Factor tw = unit_factor(q * 0.0);
+    Ops128::store(dst + at(k), Ops128::cmul(acc, Ops128::splat(tw.re),
+                                            Ops128::splat(tw.im)));
+  }
+}
+
 // A depth of radix d >= 3, one output k at a time (k outermost), so that only
 // one row of inner factors is held, in chunks of kChunk terms.
 template <class O>
 void any_radix_depth(const Depth& depth, const double* src, double* dst) {
   const int32_t d = depth.d, t = depth.t;
+  if (t == 1 && depth.m == 1) return direct_sum(depth, src, dst);
   alignas(64) Factor inner[kChunk], tw[kChunk];
   for (int32_t k = 0; k < d; ++k) {
     const double q = double(k) * depth.s;

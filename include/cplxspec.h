@@ -33,10 +33,11 @@
  * the calling thread's stack; above that it is mapped from the operating
  * system for the duration of the call and released before return. No heap.
  *
- * Cost: the procedure evaluates sine and cosine N*(p1 + ... + pm) times, where
- * p1 <= ... <= pm are the prime factors of N; a prime N is a direct sum costing
- * N*N evaluations (a prime near 10^5 takes minutes). Prefer lengths with small
- * prime factors.
+ * Cost: each distinct factor of a depth of the recursion is evaluated once per
+ * call (N - 1 sine-cosine evaluations for a power of two, about N for lengths
+ * with small prime factors); a prime N is a direct sum costing N*N operations
+ * and (N-1)*(N-1) evaluations (a prime near 10^5 takes minutes). Prefer
+ * lengths with small prime factors.
  *
  * Bits: the result is fixed by the procedure (smallest-prime-factor-first
  * mixed-radix recursion, factors from the math library's sine and cosine of

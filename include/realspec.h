@@ -50,8 +50,8 @@
  *
  * Cost: the full complex transform of length N is computed (the symmetry of
  * real data is not used, so that the bits are those of the complex
- * procedure): N*(p1 + ... + pm) sine-cosine evaluations for prime factors
- * p1 <= ... <= pm of N, N*N for a prime N.
+ * procedure), with the cost of CPLXSPEC for the same N: about N sine-cosine
+ * evaluations for lengths with small prime factors, (N-1)*(N-1) for a prime N.
  */
 #ifndef REALSPEC_H
 #define REALSPEC_H
