@@ -1,0 +1,58 @@
+#ifndef SPECTRA_ENGINE_EXACT_SINCOS_H
+#define SPECTRA_ENGINE_EXACT_SINCOS_H
+
+// A correctly rounded (round-to-nearest) sine-cosine, the same bits on every
+// x86-64 CPU and every instruction-set path.
+//
+// Domain of the guarantee: |x| <= 2^34, which holds every angle the
+// transforms form for lengths below 2^31. There sin x and cos x are the
+// doubles nearest the true values; sine is odd and cosine even, exactly.
+// Outside it the platform's sincos answers (deterministic, not guaranteed
+// correctly rounded); infinities and NaN give NaN.
+//
+// No heap, no state, a stack frame of a few KiB (the exact path's fixed-point
+// numbers); safe to call from any number of threads.
+
+#include <stddef.h>
+
+#include "cpu_paths.h"
+
+namespace spectra {
+
+// One angle.
+void exact_sincos(double x, double* s, double* c);
+
+// n angles: s[i], c[i] = sin x[i], cos x[i], vectorised on the widest path
+// this CPU offers. x must not overlap s or c.
+void exact_sincos_array(const double* x, double* s, double* c, size_t n);
+
+// The same on a given path (for the tests; the path must be supported).
+void exact_sincos_array_on(Path path, const double* x, double* s, double* c, size_t n);
+
+}  // namespace spectra
+
+extern "C" {
+// Everything the fast path leaves undecided, one angle at a time: zero,
+// tiny, huge and non-finite arguments, and the rare angles whose rounding
+// the fast path cannot decide, which go to the exact path.
+__attribute__((visibility("hidden"))) void spectra_sincos_finish(double x, double* s,
+                                                                 double* c);
+
+__attribute__((visibility("hidden"))) void spectra_sincos_array_sse2(
+    const double* x, double* s, double* c, size_t n);
+__attribute__((visibility("hidden"))) void spectra_sincos_array_avx2(
+    const double* x, double* s, double* c, size_t n);
+__attribute__((visibility("hidden"))) void spectra_sincos_array_avx512(
+    const double* x, double* s, double* c, size_t n);
+}
+
+#if defined(SPECTRA_SINCOS_COUNTERS)
+// Test builds only: how many angles went to the exact path, and how many of
+// those reached its maximum precision undecided (which must never happen).
+extern "C" {
+extern unsigned long long spectra_sincos_exact_calls;
+extern unsigned long long spectra_sincos_exact_unresolved;
+}
+#endif
+
+#endif
