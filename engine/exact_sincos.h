@@ -52,6 +52,11 @@ __attribute__((visibility("hidden"))) void spectra_sincos_array_avx512(
 extern "C" {
 extern unsigned long long spectra_sincos_exact_calls;
 extern unsigned long long spectra_sincos_exact_unresolved;
+// The exact path alone, for 2^-27 <= |x| <= 2^34.
+void spectra_sincos_exact_path(double x, double* s, double* c);
+// The fast path's double-doubles and error bounds for one angle of that
+// range: {sin hi, sin lo, sin bound, cos hi, cos lo, cos bound}.
+void spectra_sincos_fast_parts(double x, double out[6]);
 }
 #endif
 

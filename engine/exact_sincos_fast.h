@@ -96,9 +96,14 @@ struct SinCosFast {
     return (abs(lo) + err) < gap * splat(0.5 - 0x1p-21);
   }
 
+  // The double-doubles behind a result and their error bounds, for the tests.
+  struct Parts {
+    V sin_lo, cos_lo, sin_err, cos_err;
+  };
+
   // sin and cos of W arguments. Lanes whose bit in the returned mask is 0
   // must be finished by spectra_sincos_finish.
-  static VI eval(V x, V* sin_out, V* cos_out) {
+  static VI eval(V x, V* sin_out, V* cos_out, Parts* parts = nullptr) {
     using namespace spectra_sincos;
     const V ax = abs(x);
     const VI in_domain = (ax >= splat(0x1p-27)) & (ax <= splat(0x1p34));
@@ -220,6 +225,12 @@ struct SinCosFast {
     const VI sign_bit = splati(INT64_MIN);
     *sin_out = as_double(as_bits(sv) ^ (sin_negative & sign_bit));
     *cos_out = as_double(as_bits(cv) ^ (cos_negative & sign_bit));
+    if (parts) {
+      parts->sin_lo = as_double(as_bits(odd ? C_lo : S_lo) ^ (sin_negative & sign_bit));
+      parts->cos_lo = as_double(as_bits(odd ? S_lo : C_lo) ^ (cos_negative & sign_bit));
+      parts->sin_err = odd ? c_err : s_err;
+      parts->cos_err = odd ? s_err : c_err;
+    }
     return ok;
   }
 

@@ -41,6 +41,14 @@ namespace {
 using u64 = uint64_t;
 using u128 = unsigned __int128;
 
+// 2^k for -1022 <= k <= 1023, built from its bits (no call into libm).
+double power_of_two(int k) {
+  const u64 bits = u64(k + 1023) << 52;
+  double v;
+  memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 constexpr int kMaxLimbs = 16;
 constexpr int kLevels[] = {2, 4, 8, kMaxLimbs};
 
@@ -152,7 +160,7 @@ bool round_interval(const Fixed& lo, const Fixed& hi, int n, double* out) {
     if (!above) return false;
   }
   const u64 mant = (k >> 1) + (k & 1);  // in [2^52, 2^53]
-  *out = ldexp(double(mant), -(p + 53));
+  *out = double(mant) * 0x1p-53 * power_of_two(-p);  // exact: p < 1024
   return true;
 }
 
@@ -172,9 +180,11 @@ struct Reduced {
 
 // x > 0, a double below 2^35.
 void reduce(double x, int n, Reduced* out) {
-  int e;
-  const double fr = frexp(x, &e);  // x = fr * 2^e, fr in [0.5, 1)
-  const u64 mant = u64(ldexp(fr, 53));  // x = mant * 2^(e - 53)
+  // x = mant * 2^(e - 53) with mant in [2^52, 2^53): x is normal here.
+  u64 bits;
+  memcpy(&bits, &x, sizeof bits);
+  const int e = int(bits >> 52) - 1022;
+  const u64 mant = (bits & ((u64(1) << 52) - 1)) | (u64(1) << 52);
   *out = Reduced{};
   if (x < 0.785) {
     // Below pi/4: theta is x itself, exactly (x >= 2^-27, 53 bits, all
@@ -203,7 +213,7 @@ void reduce(double x, int n, Reduced* out) {
   prod[0] = carry;
   // Shift right by E: integer part and the first n fraction limbs.
   const u64 integer = prod[0] >> E;
-  Fixed f;
+  Fixed f = {};
   for (int j = 0; j < n; ++j)
     f.limb[j] = (prod[j + 1] >> E) | (prod[j] << (64 - E));
   int quadrant = int(integer & 3);
@@ -214,10 +224,10 @@ void reduce(double x, int n, Reduced* out) {
     one_minus(f, &f, n);
   }
   // theta = f * pi/2 = (2f) * pi/4; f < 1/2 so 2f < 1.
-  Fixed twice_f;
+  Fixed twice_f = {};
   for (int j = 0; j < n; ++j)
     twice_f.limb[j] = (f.limb[j] << 1) | (j + 1 < n ? f.limb[j + 1] >> 63 : 0);
-  Fixed pi4;
+  Fixed pi4 = {};
   memcpy(pi4.limb, spectra_sincos::kPiOver4, sizeof(u64) * n);
   mul(twice_f, pi4, &out->theta, n);
   // f truncated (< 1 unit, also after 1 - f), doubled (< 2 units) times
@@ -233,7 +243,7 @@ void reduce(double x, int n, Reduced* out) {
 // about 0.4 theta_err + 2.5 units of error; every term and the tail are
 // counted in the bounds returned.
 void series(const Reduced& r, int n, Fixed* s, u64* s_err, Fixed* omc, u64* omc_err) {
-  Fixed z;
+  Fixed z = {};
   mul(r.theta, r.theta, &z, n);
   const u64 per_term = r.theta_err + 4;
 
@@ -241,7 +251,7 @@ void series(const Reduced& r, int n, Fixed* s, u64* s_err, Fixed* omc, u64* omc_
   Fixed term = r.theta;
   u64 count = 0;
   for (u64 k = 1; ; ++k) {
-    Fixed t;
+    Fixed t = {};
     mul(term, z, &t, n);
     div_small(t, (2 * k) * (2 * k + 1), &term, n);
     if (is_zero(term, n)) break;
@@ -254,7 +264,7 @@ void series(const Reduced& r, int n, Fixed* s, u64* s_err, Fixed* omc, u64* omc_
   term = *omc;
   count = 0;
   for (u64 k = 1; ; ++k) {
-    Fixed t;
+    Fixed t = {};
     mul(term, z, &t, n);
     div_small(t, (2 * k + 1) * (2 * k + 2), &term, n);
     if (is_zero(term, n)) break;
@@ -266,17 +276,17 @@ void series(const Reduced& r, int n, Fixed* s, u64* s_err, Fixed* omc, u64* omc_
 
 // |sin theta| and cos theta correctly rounded, if this precision decides both.
 bool decide(const Reduced& r, int n, double* sin_theta, double* cos_theta) {
-  Fixed s, omc;
+  Fixed s = {}, omc = {};
   u64 s_err, omc_err;
   series(r, n, &s, &s_err, &omc, &omc_err);
 
-  Fixed lo, hi;
+  Fixed lo = {}, hi = {};
   if (!bounds(s, units(s_err, n), n, &lo, &hi)) return false;
   if (!round_interval(lo, hi, n, sin_theta)) return false;
 
   // cos theta = 1 - omc. It rounds to 1 when 1 - cos theta < 2^-54 (half the
   // gap below 1); otherwise round [1 - (omc + err), 1 - (omc - err)].
-  Fixed omc_lo, omc_hi;
+  Fixed omc_lo = {}, omc_hi = {};
   if (!bounds(omc, units(omc_err, n), n, &omc_lo, &omc_hi)) {
     // omc < err: decided only if omc + err < 2^-54.
     add(omc, units(omc_err, n), &omc_hi, n);
@@ -292,7 +302,7 @@ bool decide(const Reduced& r, int n, double* sin_theta, double* cos_theta) {
 
 // Best estimate at the maximum precision, when even that does not decide.
 void estimate(const Reduced& r, int n, double* sin_theta, double* cos_theta) {
-  Fixed s, omc, c;
+  Fixed s = {}, omc = {}, c = {};
   u64 s_err, omc_err;
   series(r, n, &s, &s_err, &omc, &omc_err);
   one_minus(omc, &c, n);
@@ -354,3 +364,9 @@ extern "C" void spectra_sincos_finish(double x, double* s, double* c) {
     *s = *c = x - x;  // NaN for infinities, the NaN itself for NaN
   }
 }
+
+#if defined(SPECTRA_SINCOS_COUNTERS)
+extern "C" void spectra_sincos_exact_path(double x, double* s, double* c) {
+  exact_path(x, s, c);
+}
+#endif
