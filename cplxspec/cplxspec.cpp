@@ -1,5 +1,6 @@
 #include "cplxspec.h"
 
+#include "fp_environment.h"
 #include "mixradix.h"
 #include "scratch.h"
 #include "status.h"
@@ -28,6 +29,7 @@ extern "C" __attribute__((visibility("default"))) void CPLXSPEC(
     int32_t* IERR) {
   int32_t status = spectra::check_arguments(N, ISIGN);
   if (status == spectra::kStatusOk) {
+    const spectra::DefaultFpMode fp_mode;  // the caller's mode returns with it
     const int32_t n = *N;
     const int32_t isign = *ISIGN;
     status = spectra::with_scratch(n, [=](double* working, double* stage) {
