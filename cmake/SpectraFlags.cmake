@@ -5,6 +5,28 @@
 # must forbid contraction of a*b+c into a fused multiply-add: GNU C++ modes
 # default to -ffp-contract=fast, which would silently change the bits.
 
+# Instrumented builds (presets asan and tsan): the sanitizers named here, e.g.
+# "address,undefined" or "thread", apply to every target, the libraries
+# included, so that their own accesses and arithmetic are checked. Any report
+# ends the process, so a test cannot pass over one.
+set(SPECTRA_SANITIZE "" CACHE STRING
+    "Sanitizers for every target (-fsanitize= list); empty for none")
+if(SPECTRA_SANITIZE)
+  add_compile_options(-fsanitize=${SPECTRA_SANITIZE} -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${SPECTRA_SANITIZE})
+endif()
+
+# Fuzzing builds (preset fuzz, Clang): every target gets coverage
+# instrumentation; the fuzz targets themselves link libFuzzer.
+option(SPECTRA_FUZZ "Build the libFuzzer targets (needs Clang)" OFF)
+if(SPECTRA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SPECTRA_FUZZ needs Clang (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(spectra_strict_fp target)
   target_compile_options(${target} PRIVATE
     -ffp-contract=off
@@ -36,8 +58,12 @@ function(spectra_shared_library target export_map)
     LINK_DEPENDS ${export_map})
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${export_map}
-    -Wl,--no-undefined
     -Wl,--as-needed
     -Wl,-z,relro,-z,now)
+  # Clang leaves the sanitizer runtime to the executable, so an instrumented
+  # library has undefined references by design.
+  if(NOT SPECTRA_SANITIZE AND NOT SPECTRA_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(${target} PRIVATE m)
 endfunction()
