@@ -5,7 +5,11 @@
  * the transform libraries' calls to the executable's definitions first. Each
  * forwards to the C library (allocator entry points that glibc exports for
  * exactly this purpose, and raw system calls for the mappings) and, while the
- * calling thread has counting switched on, records the call and its size. */
+ * calling thread has counting switched on, records the call and its size.
+ *
+ * A sanitizer brings its own allocator and mapping interceptors, which these
+ * would displace; instrumented builds leave the replacements out (nothing is
+ * counted there) and skip the tests that rely on them by their label. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <malloc.h>
@@ -18,11 +22,20 @@
 
 #include "allocation_counter_c.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define REPLACE_ALLOCATION_FUNCTIONS 0
+#else
+#define REPLACE_ALLOCATION_FUNCTIONS 1
+#endif
+
+#if REPLACE_ALLOCATION_FUNCTIONS
 extern void *__libc_malloc(size_t size);
 extern void *__libc_calloc(size_t count, size_t size);
 extern void *__libc_realloc(void *block, size_t size);
 extern void *__libc_memalign(size_t alignment, size_t size);
 extern void __libc_free(void *block);
+
+#endif
 
 static __thread int counting;
 static __thread struct spectra_allocation_counts counts;
@@ -37,6 +50,8 @@ struct spectra_allocation_counts spectra_stop_counting(void) {
   counting = 0;
   return counts;
 }
+
+#if REPLACE_ALLOCATION_FUNCTIONS
 
 static void *acquired(void *block) {
   if (counting && block != NULL) {
@@ -129,3 +144,5 @@ void *mremap(void *old_address, size_t old_size, size_t new_size, int flags, ...
   }
   return (void *)result;
 }
+
+#endif
