@@ -33,6 +33,15 @@
  * the calling thread's stack; above that it is mapped from the operating
  * system for the duration of the call and released before return. No heap.
  *
+ * Under memory overcommit a large N can get its mapping and the process can
+ * still be killed by the kernel when the pages are first touched; status 3
+ * comes only where the system refuses the mapping (e.g. under ulimit -v).
+ *
+ * Floating-point mode: the caller's rounding direction, flush-to-zero,
+ * denormals-are-zero and exception masks do not change the result. A call
+ * runs in the default mode, traps on nothing, and restores the caller's mode
+ * on return, adding the exception flags it raised to the caller's.
+ *
  * Cost: each distinct factor of a depth of the recursion is evaluated once per
  * call (N - 1 sine-cosine evaluations for a power of two, about N for lengths
  * with small prime factors); a prime N is a direct sum costing N*N operations

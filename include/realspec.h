@@ -48,6 +48,15 @@
  * 64 KiB (N <= 2048), mapped from the operating system above that and
  * released before return. No heap.
  *
+ * Under memory overcommit a large N can get its mapping and the process can
+ * still be killed by the kernel when the pages are first touched; status 3
+ * comes only where the system refuses the mapping (e.g. under ulimit -v).
+ *
+ * Floating-point mode: the caller's rounding direction, flush-to-zero,
+ * denormals-are-zero and exception masks do not change the result. A call
+ * runs in the default mode, traps on nothing, and restores the caller's mode
+ * on return, adding the exception flags it raised to the caller's.
+ *
  * Cost: the full complex transform of length N is computed (the symmetry of
  * real data is not used, so that the bits are those of the complex
  * procedure), with the cost of CPLXSPEC for the same N: about N sine-cosine
