@@ -140,7 +140,13 @@ TEST_P(SmallThreadStack, EveryLengthRunsWithinBudget) {
     }
   });
   EXPECT_TRUE(failed.empty()) << failed.size() << " calls failed, first n=" << failed[0];
-  std::printf("peak stack use %zu of %zu bytes\n", used, kSmallStack);
+  // The same thread without the calls: its start-up, descriptor and TLS.
+  const size_t baseline = testing_support::run_on_small_stack(kSmallStack, [&] {
+    Caller caller(range.library, range.first);
+    failed.push_back(caller.re().empty() ? 1 : 0);
+  });
+  std::printf("peak stack use %zu of %zu bytes, %zu of them the library's\n", used,
+              kSmallStack, used - baseline);
   EXPECT_LE(used, kStackBudget);
 }
 
