@@ -18,7 +18,15 @@ constexpr long long kMaxListed = 1 << 24;
 
 }  // namespace
 
-AngleFloor angle_floor(int32_t n, double s) {
+namespace {
+
+void sort_unique_nonzero(std::vector<double>* angles) {
+  std::sort(angles->begin(), angles->end());
+  angles->erase(std::unique(angles->begin(), angles->end()), angles->end());
+  angles->erase(std::remove(angles->begin(), angles->end(), 0.0), angles->end());
+}
+
+AngleFloor collect(int32_t n, double s, bool across_depths) {
   AngleFloor floor;
   while (n > 1) {
     const int32_t d = smallest_factor(n), t = n / d;
@@ -33,17 +41,22 @@ AngleFloor angle_floor(int32_t n, double s) {
         for (int32_t j = 1; j < d; ++j) depth.push_back(double(j * t) * q);
         for (int32_t r = 1; r < t; ++r) depth.push_back(q * double(r));
       }
-      std::sort(depth.begin(), depth.end());
-      depth.erase(std::unique(depth.begin(), depth.end()), depth.end());
-      depth.erase(std::remove(depth.begin(), depth.end(), 0.0), depth.end());
-      floor.count += (long long)depth.size();
+      if (!across_depths) sort_unique_nonzero(&depth);
       floor.angles.insert(floor.angles.end(), depth.begin(), depth.end());
     }
     s = s * double(d);
     n = t;
   }
+  if (across_depths) sort_unique_nonzero(&floor.angles);
+  floor.count += (long long)floor.angles.size();
   return floor;
 }
+
+}  // namespace
+
+AngleFloor angle_floor(int32_t n, double s) { return collect(n, s, false); }
+
+AngleFloor global_angle_floor(int32_t n, double s) { return collect(n, s, true); }
 
 double evaluate_floor(const AngleFloor& floor) {
   double sum = 0, si, co;

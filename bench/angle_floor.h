@@ -28,6 +28,12 @@ struct AngleFloor {
 
 AngleFloor angle_floor(int32_t n, double step);
 
+// The same with duplicates removed over the whole call rather than within
+// each depth: the floor of any engine, however it shares factors between
+// depths (a radix-2 depth's twiddle angles, for instance, are all among the
+// first depth's).
+AngleFloor global_angle_floor(int32_t n, double step);
+
 // One sine-cosine evaluation per angle of the floor; returns a sum of the
 // results so that the work cannot be dropped.
 double evaluate_floor(const AngleFloor& floor);

@@ -71,20 +71,25 @@ def main():
 
     print(f"Medians of {args.repetitions} repetitions, ms per call, pinned to CPU {args.cpu}.")
     print()
-    print("| N | literal | floor (angles) | CPLXSPEC | REALSPEC | FFTW_ESTIMATE "
-          "| literal ÷ CPLXSPEC | CPLXSPEC ÷ floor | CPLXSPEC ÷ FFTW | faults per call |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-    for n in lengths:
-        literal, floor = time("literal", n), time("floor", n)
-        cplx, real, fftw = time("CPLXSPEC", n), time("REALSPEC", n), time("FFTW_ESTIMATE", n)
-        angles = table.get(("floor", n), {}).get("angles")
-        faults = table.get(("CPLXSPEC", n), {}).get("faults")
-        floor_cell = fmt_time(floor) + (f" ({int(angles)})" if angles is not None else "")
-        print(f"| {n} | {fmt_time(literal)} | {floor_cell} | {fmt_time(cplx)} | "
-              f"{fmt_time(real)} | {fmt_time(fftw)} | {fmt_ratio(literal, cplx)} | "
-              f"{fmt_ratio(cplx, floor)} | {fmt_ratio(cplx, fftw)} | "
-              f"{'–' if faults is None else f'{faults:.1f}'} |")
+    print("| N | literal | floor (angles) | global floor (angles) | CPLXSPEC | REALSPEC "
+          "| FFTW_ESTIMATE | literal ÷ CPLXSPEC | CPLXSPEC ÷ floor "
+          "| CPLXSPEC ÷ global floor | CPLXSPEC ÷ FFTW | faults per call |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
 
+    def floor_cell(case, n):
+        angles = table.get((case, n), {}).get("angles")
+        return fmt_time(time(case, n)) + (f" ({int(angles)})" if angles is not None else "")
+
+    for n in lengths:
+        literal, floor, global_floor = time("literal", n), time("floor", n), time("global_floor", n)
+        cplx, real, fftw = time("CPLXSPEC", n), time("REALSPEC", n), time("FFTW_ESTIMATE", n)
+        faults = table.get(("CPLXSPEC", n), {}).get("faults")
+        print(f"| {n} | {fmt_time(literal)} | {floor_cell('floor', n)} | "
+              f"{floor_cell('global_floor', n)} | {fmt_time(cplx)} | "
+              f"{fmt_time(real)} | {fmt_time(fftw)} | {fmt_ratio(literal, cplx)} | "
+              f"{fmt_ratio(cplx, floor)} | {fmt_ratio(cplx, global_floor)} | "
+              f"{fmt_ratio(cplx, fftw)} | "
+              f"{'–' if faults is None else f'{faults:.1f}'} |")
 
 if __name__ == "__main__":
     main()

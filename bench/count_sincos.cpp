@@ -1,5 +1,6 @@
-// Counts the sine and cosine evaluations of one CPLXSPEC call per length,
-// beside the procedure's count and the per-depth floor. The math library's
+// Counts the sine and cosine evaluations of one CPLXSPEC call per length, and
+// of the engine alone (MIXRADIX, which shares factors only within a depth),
+// beside the procedure's count and the two floors. The math library's
 // sincos, sin and cos are interposed by this executable (the libraries call
 // them through the dynamic linker) and forwarded to the real ones.
 #include <dlfcn.h>
@@ -12,6 +13,7 @@
 #include "angle_floor.h"
 #include "cplxspec.h"
 #include "literal_procedure.h"
+#include "mixradix.h"
 
 namespace {
 
@@ -49,8 +51,8 @@ int main(int argc, char** argv) {
     lengths.clear();
     for (int i = 1; i < argc; ++i) lengths.push_back(int32_t(std::atol(argv[i])));
   }
-  std::printf("| N | procedure | CPLXSPEC | floor | procedure / CPLXSPEC |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
+  std::printf("| N | procedure | engine alone | CPLXSPEC | floor per depth | global floor |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
   for (int32_t n : lengths) {
     std::vector<double> re(n, 1.0), im(n, 0.5);
     int32_t isign = 1, ierr = -1;
@@ -59,10 +61,18 @@ int main(int argc, char** argv) {
     // A separate sin and cos of one angle count as one evaluation.
     const long long library =
         sincos_calls + (sin_calls > cos_calls ? sin_calls : cos_calls);
+    // The engine on its own (MIXRADIX, no table) on the same data.
+    std::vector<double> data(2 * size_t(n), 0.25), work(2 * size_t(n));
+    const double step = -6.283185307179586 / n;
+    sincos_calls = sin_calls = cos_calls = 0;
+    MIXRADIX(&n, &step, data.data(), work.data());
+    const long long engine =
+        sincos_calls + (sin_calls > cos_calls ? sin_calls : cos_calls);
     const long long procedure = oracle::literal_evaluation_count(n);
-    const long long floor = angle_floor(n, -6.283185307179586 / n).count;
-    std::printf("| %d | %lld | %lld | %lld | %.1f |\n", n, procedure, library,
-                floor, double(procedure) / double(library));
+    const long long floor = angle_floor(n, step).count;
+    const long long global = global_angle_floor(n, step).count;
+    std::printf("| %d | %lld | %lld | %lld | %lld | %lld |\n", n, procedure,
+                engine, library, floor, global);
     if (ierr != 0) return 1;
   }
   return 0;

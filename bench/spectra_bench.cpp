@@ -1,5 +1,5 @@
 // Times per call of the two libraries beside the literal procedure, the
-// sine-cosine floor and (when built with it) FFTW with an FFTW_ESTIMATE plan,
+// sine-cosine floors (per depth and over the whole call) and (when built with it) FFTW with an FFTW_ESTIMATE plan,
 // with the minor page faults per call. Run through bench_table.py, which pins
 // it to one core, repeats it and prints one table.
 //
@@ -91,8 +91,9 @@ void bench_literal(benchmark::State& state, int32_t n) {
              [&] { oracle::literal_cplxspec(re.data(), im.data(), n, 1); });
 }
 
-void bench_floor(benchmark::State& state, int32_t n) {
-  const AngleFloor floor = angle_floor(n, -6.283185307179586 / n);
+void bench_floor(benchmark::State& state, int32_t n, bool global) {
+  const double step = -6.283185307179586 / n;
+  const AngleFloor floor = global ? global_angle_floor(n, step) : angle_floor(n, step);
   double sink = 0;
   timed_loop(state, [] {}, [&] { sink += evaluate_floor(floor); });
   benchmark::DoNotOptimize(sink);
@@ -118,7 +119,9 @@ void register_all() {
     const std::string size = std::to_string(n);
     benchmark::RegisterBenchmark(("literal/" + size).c_str(), bench_literal, n)
         ->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("floor/" + size).c_str(), bench_floor, n)
+    benchmark::RegisterBenchmark(("floor/" + size).c_str(), bench_floor, n, false)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("global_floor/" + size).c_str(), bench_floor, n, true)
         ->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("CPLXSPEC/" + size).c_str(), bench_cplxspec, n)
         ->UseManualTime()->Unit(benchmark::kMillisecond);

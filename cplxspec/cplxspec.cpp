@@ -9,7 +9,9 @@ namespace {
 
 // The whole transform on the interleaved working copy. The procedure's first
 // level, carried out with the stage array as scratch, is exactly one engine
-// call of the full length.
+// call of the full length. Once the input is in the working copy, XR holds
+// nothing we still need until the result is written back, so its N doubles
+// hold the engine's radix-2 twiddle table meanwhile.
 void transform(double* XR, double* XI, int32_t n, int32_t isign,
                double* working, double* stage) {
   for (int32_t p = 0; p < n; ++p) {
@@ -17,7 +19,7 @@ void transform(double* XR, double* XI, int32_t n, int32_t isign,
     working[2 * p + 1] = XI[p];
   }
   const double step = spectra::angle_step(n, isign);
-  MIXRADIX(&n, &step, working, stage);
+  spectra::transform_with_radix2_table(n, step, working, stage, XR);
   for (int32_t p = 0; p < n; ++p) XR[p] = working[2 * p];
   for (int32_t p = 0; p < n; ++p) XI[p] = working[2 * p + 1];
 }

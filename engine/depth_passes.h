@@ -24,32 +24,13 @@
 #include <stdint.h>
 
 #include "plan.h"
+#include "unit_factor.h"
 #include "vector_ops.h"
 
 namespace {
 
 using spectra::Depth;
 using spectra::Plan;
-
-struct Factor {
-  double re;
-  double im;
-};
-
-// cos(angle) + i*sin(angle) from the math library. An angle of exactly +0 or
-// -0 has cosine 1 and sine equal to the angle, exactly, so it needs no call;
-// the multiplications by that factor still happen, since they decide signed
-// zeros and turn infinity times zero into NaN.
-inline Factor unit_factor(double angle) {
-  Factor f;
-  if (angle == 0.0) {
-    f.re = 1.0;
-    f.im = angle;
-  } else {
-    sincos(angle, &f.im, &f.re);
-  }
-  return f;
-}
 
 // Twiddles and inner factors are evaluated in chunks this long, so the
 // buffers stay a few KiB on the stack whatever the length.
@@ -59,6 +40,15 @@ inline int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // Complex index to double offset.
 inline ptrdiff_t at(ptrdiff_t index) { return 2 * index; }
+
+// Where a radix-2 depth takes its k = 1 twiddles and inner factor from: the
+// first depth's table (entry r << shift for this depth's r), or, with no
+// table, the math library.
+struct Radix2Table {
+  const Factor* entries;  // null: evaluate
+  int32_t shift;
+  Factor inner;
+};
 
 template <class O>
 inline void factor_pair(const Factor& f, typename O::V* re, typename O::V* im) {
@@ -143,21 +133,31 @@ void radix2_rows(const double* src, double* dst, int32_t r_begin,
 }
 
 template <class O>
-void radix2_depth(const Depth& depth, const double* src, double* dst) {
+void radix2_depth(const Depth& depth, const double* src, double* dst,
+                  const Radix2Table& table) {
   const int32_t t = depth.t, m = depth.m;
   const double q0 = 0.0 * depth.s;
   const double q1 = 1.0 * depth.s;
   const Factor f10 = unit_factor(double(t) * q0);
-  const Factor f11 = unit_factor(double(t) * q1);
+  const Factor f11 = table.entries ? table.inner : unit_factor(double(t) * q1);
   alignas(64) Factor tw0[kChunk], tw1[kChunk];
   for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
     const int32_t r_end = min_of(t, r_begin + kChunk);
     clear_upper_registers();
-    for (int32_t r = r_begin; r < r_end; ++r) {
+    for (int32_t r = r_begin; r < r_end; ++r)
       tw0[r - r_begin] = unit_factor(q0 * double(r));
-      tw1[r - r_begin] = unit_factor(q1 * double(r));
+    // The first depth reads its own rows of the table where they are.
+    const Factor* row1 = tw1;
+    if (!table.entries) {
+      for (int32_t r = r_begin; r < r_end; ++r)
+        tw1[r - r_begin] = unit_factor(q1 * double(r));
+    } else if (table.shift == 0) {
+      row1 = table.entries + r_begin;
+    } else {
+      for (int32_t r = r_begin; r < r_end; ++r)
+        tw1[r - r_begin] = table.entries[ptrdiff_t(r) << table.shift];
     }
-    radix2_rows<O>(src, dst, r_begin, r_end, t, m, f10, f11, tw0, tw1);
+    radix2_rows<O>(src, dst, r_begin, r_end, t, m, f10, f11, tw0, row1);
   }
 }
 
@@ -249,13 +249,16 @@ void radix2_group_rows(const double* src, double* dst, int32_t r_begin,
 // Depths first .. first+G-1, all radix 2 with a finite step. With tg == 1
 // (the group ends the transform) the pass may run in place.
 template <class O, int G>
-void radix2_group(const Depth* first, const double* src, double* dst) {
+void radix2_group(const Depth* first, const double* src, double* dst,
+                  const Radix2Table& table) {
   const int32_t tg = first->n >> G, m = first->m;
   GroupFactors gf;
   alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
   for (int l = 0; l < G; ++l) {
     gf.zero[l] = unit_factor(0.0 * first[l].s);
-    gf.inner[l] = unit_factor(double(first[l].t) * (1.0 * first[l].s));
+    gf.inner[l] = table.entries
+                      ? table.inner
+                      : unit_factor(double(first[l].t) * (1.0 * first[l].s));
   }
   for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
     const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
@@ -264,8 +267,14 @@ void radix2_group(const Depth* first, const double* src, double* dst) {
     for (int l = 0; l < G; ++l) {
       const double q1 = 1.0 * first[l].s;
       for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
-        for (int32_t r = r_begin; r < r_end; ++r)
-          rows[row][r - r_begin] = unit_factor(q1 * double(r + i * tg));
+        if (table.entries) {
+          const int32_t shift = table.shift + l;
+          for (int32_t r = r_begin; r < r_end; ++r)
+            rows[row][r - r_begin] = table.entries[ptrdiff_t(r + i * tg) << shift];
+        } else {
+          for (int32_t r = r_begin; r < r_end; ++r)
+            rows[row][r - r_begin] = unit_factor(q1 * double(r + i * tg));
+        }
         gf.twiddles[l][i] = rows[row];
       }
     }
@@ -511,12 +520,17 @@ int32_t plan_passes(const Plan* plan, Pass* passes) {
 template <class O>
 void run_pass(const Plan* plan, Pass pass, const double* src, double* dst) {
   const Depth* first = &plan->depth[pass.first];
+  Radix2Table table = {nullptr, pass.first, {0.0, 0.0}};
+  if (plan->radix2_table && pass.first + pass.count <= plan->radix2_depths) {
+    table.entries = reinterpret_cast<const Factor*>(plan->radix2_table);
+    table.inner = {plan->radix2_inner[0], plan->radix2_inner[1]};
+  }
   if (pass.count == 3)
-    radix2_group<O, 3>(first, src, dst);
+    radix2_group<O, 3>(first, src, dst, table);
   else if (pass.count == 2)
-    radix2_group<O, 2>(first, src, dst);
+    radix2_group<O, 2>(first, src, dst, table);
   else if (first->d == 2)
-    radix2_depth<O>(*first, src, dst);
+    radix2_depth<O>(*first, src, dst, table);
   else if (first->d == 3)
     small_radix_depth<O, 3>(*first, src, dst);
   else if (first->d == 5)

@@ -12,3 +12,14 @@ extern "C" void MIXRADIX(const int32_t* LEN, const double* STEP, double* DATA,
   const spectra::Plan plan = spectra::make_plan(n, *STEP);
   spectra::path_function(spectra::best_path())(&plan, DATA, WORK);
 }
+
+namespace spectra {
+
+void transform_with_radix2_table(int32_t n, double s, double* data, double* work,
+                                 double* table_space) {
+  Plan plan = make_plan(n, s);
+  if (n % 2 == 0) attach_radix2_table(&plan, table_space);
+  path_function(best_path())(&plan, data, work);
+}
+
+}  // namespace spectra

@@ -15,4 +15,15 @@
 extern "C" __attribute__((visibility("hidden"))) void MIXRADIX(
     const int32_t* LEN, const double* STEP, double* DATA, double* WORK);
 
+namespace spectra {
+
+// The transform of MIXRADIX with LEN = n >= 2 and STEP = s, for the entries'
+// step s = ±2*pi/n. When n is even, the twiddles of the leading radix-2 depths
+// are evaluated once, into table_space (n doubles of memory whose contents
+// the caller no longer needs; overwritten), and shared by all those depths.
+__attribute__((visibility("hidden"))) void transform_with_radix2_table(
+    int32_t n, double s, double* data, double* work, double* table_space);
+
+}  // namespace spectra
+
 #endif

@@ -23,11 +23,26 @@ constexpr int kMaxDepths = 31;
 struct Plan {
   int32_t depths;
   Depth depth[kMaxDepths];
+  // Optional (null when absent): the k = 1 twiddles of the first depth,
+  // radix2_table[r] = factor of (1 * s) * r for r < n/2 as interleaved
+  // (cos, sin), and its inner factor of (n/2) * (1 * s). While the leading
+  // radices are 2, each step is the previous one doubled, exactly, so depth
+  // L's twiddle angle at r is bit for bit the first depth's angle at r * 2^L
+  // and its inner angle is the same; the table serves the first
+  // radix2_depths depths.
+  const double* radix2_table;
+  double radix2_inner[2];
+  int32_t radix2_depths;
 };
 
 // The depths of a transform of length n >= 2 with step s, formed as the
 // recursion forms them (each sub-step is the step times the radix, rounded).
 Plan make_plan(int32_t n, double s);
+
+// Evaluates the first depth's twiddle table into table (n doubles, written in
+// increasing r) and attaches it to plan. Needs an even n and a step whose
+// doublings never overflow or underflow, as ±2*pi/n does.
+void attach_radix2_table(Plan* plan, double* table);
 
 }  // namespace spectra
 

@@ -22,8 +22,10 @@ void transform(double* X, int32_t n, int32_t isign, double* working,
     spectra::unpack_spectrum(n, X, working);
   }
 
+  // X is fully loaded into the working copy: its N doubles hold the engine's
+  // radix-2 twiddle table until the output is stored.
   const double step = spectra::angle_step(n, isign);
-  MIXRADIX(&n, &step, working, stage);
+  spectra::transform_with_radix2_table(n, step, working, stage, X);
 
   if (isign == 1) {
     spectra::pack_spectrum(n, working, X);

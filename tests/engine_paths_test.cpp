@@ -4,6 +4,8 @@
 // the CPU can run it; the ones it cannot run are reported as skipped.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ const char* path_name(Path path) {
   }
 }
 
+constexpr size_t kTableGuard = 8;
+
 class EnginePath : public testing::TestWithParam<Path> {
  protected:
   void SetUp() override {
@@ -35,16 +39,28 @@ class EnginePath : public testing::TestWithParam<Path> {
 
   // Transforms with the path under test and with the oracle; fails at the
   // first double that differs.
+  //
+  // With a table, the leading radix-2 depths read their twiddles from a
+  // table of the first depth's, evaluated into memory that starts as NaNs
+  // (an entry read before it is written, or from the wrong place, shows),
+  // followed by a guard that must stay untouched.
   void expect_same_as_oracle(int32_t n, double step,
-                             const std::vector<double>& input) {
+                             const std::vector<double>& input,
+                             bool with_table = false) {
     std::vector<double> data = input, work(2 * size_t(n));
     std::vector<double> expected = input, scratch(2 * size_t(n));
-    const spectra::Plan plan = spectra::make_plan(n, step);
+    std::vector<double> table(size_t(n) + kTableGuard,
+                              std::numeric_limits<double>::quiet_NaN());
+    spectra::Plan plan = spectra::make_plan(n, step);
+    if (with_table) spectra::attach_radix2_table(&plan, table.data());
     spectra::path_function(GetParam())(&plan, data.data(), work.data());
+    for (size_t i = size_t(n); i < table.size(); ++i)
+      ASSERT_TRUE(std::isnan(table[i])) << "n=" << n << " table overrun at " << i;
     oracle::literal_mixradix(n, step, expected.data(), scratch.data());
     const long bad = testing_support::first_difference(data, expected);
     ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n
-                       << " step=" << step << " double " << bad << ": path "
+                       << " step=" << step << (with_table ? " with table" : "")
+                       << " double " << bad << ": path "
                        << data[bad] << ", procedure " << expected[bad];
   }
 };
@@ -70,6 +86,23 @@ TEST_P(EnginePath, LongRowsAndLargeRadices) {
                     7 * 7 * 7 * 7, 44100, 48000}) {
     const auto input = testing_support::random_values(2 * size_t(n), n + 7);
     expect_same_as_oracle(n, -6.283185307179586 / n, input);
+  }
+}
+
+// The entries' route for even lengths: one table of the first depth's
+// radix-2 twiddles serves every leading radix-2 depth, whether it runs alone
+// or in a group, in place or not, before other radices or not.
+TEST_P(EnginePath, SharedRadix2Table) {
+  for (int32_t n : {2, 4, 6, 8, 10, 12, 16, 24, 32, 40, 64, 96, 100, 128, 192,
+                    256, 512, 1000, 1024, 2 * 1009, 4096, 3 << 10, 1 << 14,
+                    1 << 15, 44100, 48000}) {
+    const auto input = testing_support::random_values(2 * size_t(n), 5 * n);
+    for (double sign : {-1.0, 1.0})
+      expect_same_as_oracle(n, sign * 6.283185307179586 / n, input, true);
+  }
+  for (int32_t n : {2, 8, 16, 64, 96}) {
+    const auto input = testing_support::values_with_specials(2 * size_t(n), n);
+    expect_same_as_oracle(n, -6.283185307179586 / n, input, true);
   }
 }
 
