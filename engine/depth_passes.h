@@ -53,7 +53,7 @@ struct Radix2Table {
 template <class O>
 inline void factor_pair(const Factor& f, typename O::V* re, typename O::V* im) {
   *re = O::splat(f.re);
-  *im = O::splat(f.im);
+  *im = O::im_part(f.im);
 }
 
 // ---------------------------------------------------------------- radix 2
@@ -189,7 +189,7 @@ void radix2_group_across_blocks(const double* src, double* dst, int32_t r_begin,
   V zim[G], fre[G], fim[G];
 #pragma GCC unroll 8
   for (int l = 0; l < G; ++l) {
-    zim[l] = O::splat(gf.zero[l].im);
+    zim[l] = O::im_part(gf.zero[l].im);
     factor_pair<O>(gf.inner[l], &fre[l], &fim[l]);
   }
   const ptrdiff_t in_stride = at(ptrdiff_t(tg) * m);
@@ -328,7 +328,7 @@ void small_radix_across_blocks(const double* src, double* dst, int32_t r_begin,
 #pragma GCC unroll 8
         for (int j = 1; j < D; ++j)
           acc = O::add(acc, O::cmul(x[j], O::splat(f.inner[k][j].re),
-                                    O::splat(f.inner[k][j].im)));
+                                    O::im_part(f.inner[k][j].im)));
         O::store(yp + at(ptrdiff_t(k) * m + cv), O::cmul(acc, twre[k], twim[k]));
       }
     }
@@ -403,7 +403,7 @@ void any_radix_across_blocks(const double* src, double* dst, int32_t r_begin,
       const double* term = xp + at(c) + term_stride * terms.j_begin;
       for (int32_t j = terms.j_begin; j < terms.j_end; ++j, term += term_stride) {
         const Factor& f = inner[j - terms.j_begin];
-        acc = O::add(acc, O::cmul(O::load(term), O::splat(f.re), O::splat(f.im)));
+        acc = O::add(acc, O::cmul(O::load(term), O::splat(f.re), O::im_part(f.im)));
       }
       if (terms.last) acc = O::cmul(acc, twre, twim);
       O::store(yp + at(c), acc);
@@ -438,11 +438,11 @@ inline void direct_sum(const Depth& depth, const double* src, double* dst) {
     for (int32_t j = 1; j < depth.d; ++j) {
       const Factor f = unit_factor(double(j) * q);
       acc = Ops128::add(acc, Ops128::cmul(Ops128::load(src + at(j)),
-                                          Ops128::splat(f.re), Ops128::splat(f.im)));
+                                          Ops128::splat(f.re), Ops128::im_part(f.im)));
     }
     const Factor tw = unit_factor(q * 0.0);
     Ops128::store(dst + at(k), Ops128::cmul(acc, Ops128::splat(tw.re),
-                                            Ops128::splat(tw.im)));
+                                            Ops128::im_part(tw.im)));
   }
 }
 

@@ -6,6 +6,12 @@
 // sum on its own, exactly as the scalar expression would: a multiplication
 // is x.re*f.re - x.im*f.im and x.re*f.im + x.im*f.re, never a fused form.
 //
+// A factor enters as two registers: its real part in every lane (re_part)
+// and its imaginary part as each width needs it (im_part, dup_im). Where the
+// instruction set has no add-subtract, the imaginary part is held as
+// (-f.im, +f.im): x.im*(-f.im) is -(x.im*f.im) exactly, and adding it is
+// subtracting x.im*f.im, exactly, so one addition forms both parts.
+//
 // Included only by the per-path translation units, each compiled for its own
 // instruction set. Everything here has internal linkage so that no copy
 // compiled with wider instructions can be picked by the linker for a
@@ -24,22 +30,18 @@ struct Ops128 {
   static void store(double* p, V v) { _mm_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm_add_pd(a, b); }
   static V splat(double x) { return _mm_set1_pd(x); }
-  // Factors held per value, interleaved: (re, re) and (im, im).
+  static V im_part(double im) { return _mm_set_pd(im, -im); }
+  // Factors held per value, interleaved (re, im).
   static V dup_re(V f) { return _mm_unpacklo_pd(f, f); }
-  static V dup_im(V f) { return _mm_unpackhi_pd(f, f); }
-  // x * f with f given as (f.re, f.re) and (f.im, f.im). The subtraction is
-  // an addition of the negated product, which IEEE defines as the same thing.
+  static V dup_im(V f) { return _mm_xor_pd(_mm_unpackhi_pd(f, f), _mm_set_pd(0.0, -0.0)); }
+  static V swap(V x) { return _mm_shuffle_pd(x, x, 1); }
+  // x * f, with fre = re_part and fim = im_part of f.
   static V cmul(V x, V fre, V fim) {
-    const V a = _mm_mul_pd(x, fre);                                  // xr*fr, xi*fr
-    const V b = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), fim);            // xi*fi, xr*fi
-    return _mm_add_pd(a, _mm_xor_pd(b, _mm_set_pd(0.0, -0.0)));
+    return _mm_add_pd(_mm_mul_pd(x, fre), _mm_mul_pd(swap(x), fim));
   }
   // x * (1 + i*z) for a factor whose real part is exactly 1: x.re*1 and
   // x.im*1 are x.re and x.im, bit for bit, so those two products are left out.
-  static V cmul_by_unit(V x, V zim) {
-    const V b = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), zim);
-    return _mm_add_pd(x, _mm_xor_pd(b, _mm_set_pd(0.0, -0.0)));
-  }
+  static V cmul_by_unit(V x, V zim) { return _mm_add_pd(x, _mm_mul_pd(swap(x), zim)); }
 };
 
 #if defined(__AVX2__)
@@ -51,6 +53,7 @@ struct Ops256 {
   static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm256_add_pd(a, b); }
   static V splat(double x) { return _mm256_set1_pd(x); }
+  static V im_part(double im) { return _mm256_set1_pd(im); }
   static V dup_re(V f) { return _mm256_movedup_pd(f); }
   static V dup_im(V f) { return _mm256_unpackhi_pd(f, f); }
   static V cmul(V x, V fre, V fim) {
@@ -78,24 +81,21 @@ struct Ops512 {
   static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm512_add_pd(a, b); }
   static V splat(double x) { return _mm512_set1_pd(x); }
+  static V im_part(double im) { return negate_re(_mm512_set1_pd(im)); }
   // The zero-masked forms with a full mask: GCC 12's unmasked ones start from
   // an undefined register and trip -Wmaybe-uninitialized.
   static V dup_re(V f) { return _mm512_maskz_movedup_pd(0xff, f); }
-  static V dup_im(V f) { return _mm512_maskz_unpackhi_pd(0xff, f, f); }
+  static V dup_im(V f) { return negate_re(_mm512_maskz_unpackhi_pd(0xff, f, f)); }
+  static V swap(V x) { return _mm512_maskz_permute_pd(0xff, x, 0x55); }
   static V cmul(V x, V fre, V fim) {
-    const V a = _mm512_mul_pd(x, fre);
-    const V b = _mm512_mul_pd(_mm512_maskz_permute_pd(0xff, x, 0x55), fim);
-    return add_sub(a, b);
+    return _mm512_add_pd(_mm512_mul_pd(x, fre), _mm512_mul_pd(swap(x), fim));
   }
-  static V cmul_by_unit(V x, V zim) {
-    return add_sub(x, _mm512_mul_pd(_mm512_maskz_permute_pd(0xff, x, 0x55), zim));
-  }
-  // a - b in the real lanes, a + b in the imaginary ones.
-  static V add_sub(V a, V b) {
-    const __m512i negate_re = _mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0,
-                                               INT64_MIN, 0, INT64_MIN);
-    return _mm512_add_pd(
-        a, _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(b), negate_re)));
+  static V cmul_by_unit(V x, V zim) { return _mm512_add_pd(x, _mm512_mul_pd(swap(x), zim)); }
+  // The sign of every real lane flipped.
+  static V negate_re(V v) {
+    const __m512i sign = _mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0,
+                                          INT64_MIN, 0, INT64_MIN);
+    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v), sign));
   }
   // Values (a0..a3) and (b0..b3) stored as a0, b0, a1, b1, a2, b2, a3, b3.
   static void store_interleaved(double* p, V a, V b) {
