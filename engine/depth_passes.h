@@ -232,6 +232,57 @@ void radix2_group_across_blocks(const double* src, double* dst, int32_t r_begin,
   }
 }
 
+// The first group of a transform (a single block, m = 1): vectors across
+// consecutive r, each lane with its own twiddles; the 2^G outputs of each r
+// are contiguous, so the vectors are transposed on the way out.
+template <class O, int G>
+void radix2_group_across_r(const double* src, double* dst, int32_t r_begin,
+                           int32_t r_end, int32_t tg, const GroupFactors& gf) {
+  using V = typename O::V;
+  constexpr int kValues = 1 << G;
+  V zim[G], fre[G], fim[G];
+#pragma GCC unroll 8
+  for (int l = 0; l < G; ++l) {
+    zim[l] = O::im_part(gf.zero[l].im);
+    factor_pair<O>(gf.inner[l], &fre[l], &fim[l]);
+  }
+  const ptrdiff_t in_stride = at(tg);
+  int32_t r = r_begin;
+  for (; r + O::kComplex <= r_end; r += O::kComplex) {
+    V v[kValues], w[kValues];
+#pragma GCC unroll 8
+    for (int e = 0; e < kValues; ++e) v[e] = O::load(src + at(r) + e * in_stride);
+#pragma GCC unroll 8
+    for (int l = 0; l < G; ++l) {
+      const int blocks = 1 << l, half = kValues >> (l + 1);
+#pragma GCC unroll 8
+      for (int i = 0; i < half; ++i) {
+        const V tw = O::load(&gf.twiddles[l][i][r - r_begin].re);
+        const V twre = O::dup_re(tw), twim = O::dup_im(tw);
+#pragma GCC unroll 8
+        for (int b = 0; b < blocks; ++b) {
+          const V x0 = v[i * blocks + b];
+          const V x1 = v[(i + half) * blocks + b];
+          const V a0 = O::add(x0, O::cmul_by_unit(x1, zim[l]));
+          const V a1 = O::add(x0, O::cmul(x1, fre[l], fim[l]));
+          w[i * 2 * blocks + b] = O::cmul_by_unit(a0, zim[l]);
+          w[i * 2 * blocks + blocks + b] = O::cmul(a1, twre, twim);
+        }
+      }
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) v[e] = w[e];
+    }
+    O::store_transposed(dst + at(ptrdiff_t(r) * kValues), v, kValues);
+  }
+  if (r < r_end) {
+    GroupFactors rest = gf;
+    for (int l = 0; l < G; ++l)
+      for (int i = 0; i < (kValues >> (l + 1)); ++i)
+        rest.twiddles[l][i] = gf.twiddles[l][i] + (r - r_begin);
+    radix2_group_across_blocks<Ops128, G>(src, dst, r, r_end, tg, 1, rest);
+  }
+}
+
 template <class O, int G>
 void radix2_group_rows(const double* src, double* dst, int32_t r_begin,
                        int32_t r_end, int32_t tg, int32_t m,
@@ -241,6 +292,8 @@ void radix2_group_rows(const double* src, double* dst, int32_t r_begin,
   } else {
     if (m % O::kComplex == 0)
       radix2_group_across_blocks<O, G>(src, dst, r_begin, r_end, tg, m, gf);
+    else if (m == 1 && (1 << G) % O::kComplex == 0)
+      radix2_group_across_r<O, G>(src, dst, r_begin, r_end, tg, gf);
     else
       radix2_group_rows<typename O::Half, G>(src, dst, r_begin, r_end, tg, m, gf);
   }
@@ -485,8 +538,7 @@ struct Pass {
 };
 
 // Splits the depths into passes: radix-2 depths in groups of up to three
-// where the step is finite, except a single block (m = 1) on a wide path,
-// which has its own pass with vectors across r. The passes alternate between
+// where the step is finite. The passes alternate between
 // the two arrays, so the last must land in data: with an odd number of
 // passes the last runs in place when it is radix 2 (its t is 1), or a group
 // is split to even the count, or, failing both, the result is copied back.
@@ -498,7 +550,7 @@ int32_t plan_passes(const Plan* plan, Pass* passes) {
     while (i + run < plan->depths && run < kMaxGroup &&
            plan->depth[i + run].d == 2 && 0.0 * plan->depth[i + run].s == 0.0)
       ++run;
-    const bool alone = run < 2 || (O::kComplex > 1 && plan->depth[i].m == 1);
+    const bool alone = run < 2;
     const int32_t take = alone ? 1 : run;
     passes[count++] = {i, take};
     i += take;

@@ -69,6 +69,13 @@ struct Ops256 {
     _mm256_storeu_pd(p, _mm256_permute2f128_pd(a, b, 0x20));
     _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(a, b, 0x31));
   }
+  // Lane j of v[b] stored as complex value j*count + b (count even).
+  static void store_transposed(double* p, const V* v, int count) {
+    for (int b = 0; b < count; b += 2) {
+      _mm256_storeu_pd(p + 2 * b, _mm256_permute2f128_pd(v[b], v[b + 1], 0x20));
+      _mm256_storeu_pd(p + 2 * (count + b), _mm256_permute2f128_pd(v[b], v[b + 1], 0x31));
+    }
+  }
 };
 #endif
 
@@ -103,6 +110,20 @@ struct Ops512 {
     const __m512i hi = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
     _mm512_storeu_pd(p, _mm512_permutex2var_pd(a, lo, b));
     _mm512_storeu_pd(p + 8, _mm512_permutex2var_pd(a, hi, b));
+  }
+  // Lane j of v[b] stored as complex value j*count + b (count a multiple of
+  // 4): 4x4 transposes of 128-bit lanes.
+  static void store_transposed(double* p, const V* v, int count) {
+    for (int b = 0; b < count; b += 4) {
+      const V t0 = _mm512_maskz_shuffle_f64x2(0xff, v[b], v[b + 1], 0x44);
+      const V t1 = _mm512_maskz_shuffle_f64x2(0xff, v[b], v[b + 1], 0xee);
+      const V t2 = _mm512_maskz_shuffle_f64x2(0xff, v[b + 2], v[b + 3], 0x44);
+      const V t3 = _mm512_maskz_shuffle_f64x2(0xff, v[b + 2], v[b + 3], 0xee);
+      _mm512_storeu_pd(p + 2 * b, _mm512_maskz_shuffle_f64x2(0xff, t0, t2, 0x88));
+      _mm512_storeu_pd(p + 2 * (count + b), _mm512_maskz_shuffle_f64x2(0xff, t0, t2, 0xdd));
+      _mm512_storeu_pd(p + 2 * (2 * count + b), _mm512_maskz_shuffle_f64x2(0xff, t1, t3, 0x88));
+      _mm512_storeu_pd(p + 2 * (3 * count + b), _mm512_maskz_shuffle_f64x2(0xff, t1, t3, 0xdd));
+    }
   }
 };
 #endif
