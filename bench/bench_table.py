@@ -4,8 +4,9 @@
 Usage: bench_table.py [BUILD_DIR] [--cpu N] [--repetitions R] [--filter REGEX]
 
 Every figure in the table comes from that single run: the median of R
-repetitions of each case, in milliseconds per call, with the ratios the
-performance notes quote and the minor page faults per CPLXSPEC call.
+repetitions of each case, in milliseconds of the calling thread's CPU time per
+call (time descheduled on a shared machine does not count), with the ratios
+the performance notes quote and the minor page faults per CPLXSPEC call.
 """
 import argparse
 import json
@@ -69,7 +70,8 @@ def main():
     order = [e["run_name"].split("/")[1] for e in report["benchmarks"]]
     lengths.sort(key=lambda n: order.index(str(n)))
 
-    print(f"Medians of {args.repetitions} repetitions, ms per call, pinned to CPU {args.cpu}.")
+    print(f"Medians of {args.repetitions} repetitions, ms of thread CPU time per call, "
+          f"pinned to CPU {args.cpu}.")
     print()
     print("| N | literal | floor (angles) | global floor (angles) | CPLXSPEC | REALSPEC "
           "| FFTW_ESTIMATE | literal ÷ CPLXSPEC | CPLXSPEC ÷ floor "

@@ -5,11 +5,13 @@
 //
 // Each call transforms a fresh copy of the same input (the transforms are
 // unscaled, so data transformed over and over would overflow); the copy is
-// outside the timed region.
+// outside the timed region. Times are the calling thread's CPU time per call.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -43,16 +45,40 @@ std::vector<double> random_input(size_t count) {
   return v;
 }
 
+// CPU time of this thread (user and system, page faults included), so that
+// time spent descheduled on a shared machine does not count.
+double thread_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// What reading the clock twice adds to an interval (a system call, a few
+// hundred nanoseconds), measured once and subtracted from every call's time.
+double clock_overhead() {
+  static const double overhead = [] {
+    std::vector<double> samples(2001);
+    for (auto& sample : samples) {
+      const double start = thread_seconds();
+      sample = thread_seconds() - start;
+    }
+    std::nth_element(samples.begin(), samples.begin() + 1000, samples.end());
+    return samples[1000];
+  }();
+  return overhead;
+}
+
 // Times call() per iteration after restore() has refilled its input.
 void timed_loop(benchmark::State& state, const std::function<void()>& restore,
                 const std::function<void()>& call) {
+  const double overhead = clock_overhead();
   const long faults_before = minor_faults();
   for (auto _ : state) {
     restore();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     call();
-    const auto stop = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    const double seconds = thread_seconds() - start - overhead;
+    state.SetIterationTime(seconds > 0 ? seconds : 0);
   }
   state.counters["faults"] = benchmark::Counter(
       double(minor_faults() - faults_before), benchmark::Counter::kAvgIterations);

@@ -24,7 +24,8 @@
  * infinities and NaNs propagate through the arithmetic.
  *
  * Arrays: XR and XI hold N doubles each and must not overlap each other or the
- * scalars. The caller must not change them during the call.
+ * scalars. The caller must not read or change them during the call: a
+ * successful call keeps intermediate values in XR before writing the result.
  *
  * Threads: no state is kept between calls and no lock is taken; calls on
  * distinct arrays may run concurrently from any number of threads.
@@ -43,10 +44,10 @@
  * on return, adding the exception flags it raised to the caller's.
  *
  * Cost: each distinct factor of a depth of the recursion is evaluated once per
- * call (N - 1 sine-cosine evaluations for a power of two, about N for lengths
- * with small prime factors); a prime N is a direct sum costing N*N operations
- * and (N-1)*(N-1) evaluations (a prime near 10^5 takes minutes). Prefer
- * lengths with small prime factors.
+ * call, and the radix-2 depths share one set (N/2 sine-cosine evaluations for
+ * a power of two, at most about N for lengths with small prime factors); a
+ * prime N is a direct sum costing N*N operations and (N-1)*(N-1) evaluations
+ * (a prime near 10^5 takes minutes). Prefer lengths with small prime factors.
  *
  * Bits: the result is fixed by the procedure (smallest-prime-factor-first
  * mixed-radix recursion, factors from the math library's sine and cosine of

@@ -42,7 +42,8 @@
  * read; *IERR is only written. Infinities and NaNs propagate.
  *
  * Threads: no state is kept between calls; calls on distinct arrays may run
- * concurrently. The caller must not change X during the call.
+ * concurrently. The caller must not read or change X during the call: a
+ * successful call keeps intermediate values in X before writing the result.
  *
  * Memory: 32*N bytes of scratch per call, on the calling thread's stack up to
  * 64 KiB (N <= 2048), mapped from the operating system above that and
@@ -59,8 +60,9 @@
  *
  * Cost: the full complex transform of length N is computed (the symmetry of
  * real data is not used, so that the bits are those of the complex
- * procedure), with the cost of CPLXSPEC for the same N: about N sine-cosine
- * evaluations for lengths with small prime factors, (N-1)*(N-1) for a prime N.
+ * procedure), with the cost of CPLXSPEC for the same N: N/2 sine-cosine
+ * evaluations for a power of two, at most about N for lengths with small prime
+ * factors, (N-1)*(N-1) for a prime N.
  */
 #ifndef REALSPEC_H
 #define REALSPEC_H
