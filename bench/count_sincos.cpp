@@ -46,7 +46,7 @@ extern "C" double cos(double x) {
 
 int main(int argc, char** argv) {
   std::vector<int32_t> lengths = {64,    1024,  4096,  65536, 1 << 20, 59049, 78125,
-                                  1000,  44100, 48000, 30030, 1009,    10007};
+                                  1000,  44100, 48000, 107520, 30030, 1009, 10007};
   if (argc > 1) {
     lengths.clear();
     for (int i = 1; i < argc; ++i) lengths.push_back(int32_t(std::atol(argv[i])));

@@ -1,0 +1,88 @@
+// The documented cost: how many sine-cosine evaluations one call makes,
+// counted by interposing the math library's sincos, sin and cos in this
+// executable (the libraries reach them through the dynamic linker).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cplxspec.h"
+#include "realspec.h"
+
+namespace {
+
+long long evaluations = 0;
+
+template <class F>
+F next_definition(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" void sincos(double x, double* s, double* c) {
+  static auto real = next_definition<void (*)(double, double*, double*)>("sincos");
+  ++evaluations;
+  real(x, s, c);
+}
+
+// A library that took sine and cosine apart would be counted once per pair.
+extern "C" double sin(double x) {
+  static auto real = next_definition<double (*)(double)>("sin");
+  ++evaluations;
+  return real(x);
+}
+
+extern "C" double cos(double x) {
+  static auto real = next_definition<double (*)(double)>("cos");
+  return real(x);
+}
+
+namespace {
+
+// A depth of length n with radix d and sub-length t = n/d evaluates its
+// distinct nonzero angles once: (d-1)^2 inner ones and (d-1)*(t-1) twiddles.
+// The leading radix-2 depths share the first one's N/2 angles instead
+// ((N/2 - 1) twiddles and one inner angle).
+long long documented_count(int32_t n) {
+  long long count = 0;
+  if (n % 2 == 0) {
+    count += n / 2;
+    while (n % 2 == 0) n /= 2;
+  }
+  while (n > 1) {
+    int32_t d = 3;
+    while (n % d != 0 && d * d <= n) d += 2;
+    if (n % d != 0) d = n;
+    const long long t = n / d;
+    count += (long long)(d - 1) * (d + t - 2);
+    n /= d;
+  }
+  return count;
+}
+
+TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
+  const std::pair<int32_t, long long> cases[] = {
+      {2, 1},       {12, 10},       {97, 96 * 96},   {1000, 660},
+      {1024, 512},  {1 << 16, 1 << 15}, {2187, -1},  {44100, -1},
+      {2 * 1009, -1}, {30030, -1}};
+  for (const auto& c : cases) {
+    const int32_t n = c.first;
+    const long long expected = c.second >= 0 ? c.second : documented_count(n);
+    ASSERT_EQ(documented_count(n), expected) << "n=" << n;
+    std::vector<double> re(n, 0.5), im(n, -0.25), x(n, 0.75);
+    int32_t size = n, ierr = -1;
+    for (int32_t isign : {1, -1}) {
+      evaluations = 0;
+      CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(evaluations, expected) << "CPLXSPEC n=" << n << " isign=" << isign;
+      evaluations = 0;
+      REALSPEC(x.data(), &size, &isign, &ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(evaluations, expected) << "REALSPEC n=" << n << " isign=" << isign;
+    }
+  }
+}
+
+}  // namespace
