@@ -310,7 +310,7 @@ class SlowLengthTest(Case):
     def test_prime_length_warns_with_the_evaluation_count(self):
         result = self.ok([], stdin_text="1\n" * 1009)
         self.assertIn("N = 1009 is prime", result.stderr)
-        self.assertIn("1018081 sine-cosine evaluations", result.stderr)
+        self.assertIn("1016064 sine-cosine evaluations", result.stderr)
         self.assertEqual(len(parse_csv(result.stdout)[2]), 1009)
 
     def test_smooth_length_is_quiet(self):

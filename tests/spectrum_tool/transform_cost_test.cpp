@@ -13,12 +13,17 @@ TEST(TransformCost, PrimeFactorsAndEvaluations) {
     std::vector<std::int64_t> factors;
     std::uint64_t evaluations;
   } const cases[] = {
-      {2, {2}, 4},
-      {12, {2, 2, 3}, 84},
-      {1024, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 20480},
-      {1009, {1009}, 1009ull * 1009},
-      {2147483647, {2147483647}, 2147483647ull * 2147483647},
-      {2 * 3 * 5 * 7 * 11 * 13, {2, 3, 5, 7, 11, 13}, 30030ull * 41},
+      // Counts of the libraries' own evaluations, as counted per call by
+      // interposing sincos (bench/count_sincos).
+      {2, {2}, 1},
+      {12, {2, 2, 3}, 10},
+      {97, {97}, 9216},
+      {1024, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 512},
+      {44100, {2, 2, 3, 3, 5, 5, 7, 7}, 33162},
+      {48000, {2, 2, 2, 2, 2, 2, 2, 3, 5, 5, 5}, 24412},
+      {59049, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, 59068},
+      {1009, {1009}, 1008ull * 1008},
+      {2147483647, {2147483647}, 2147483646ull * 2147483646},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(spectrum::prime_factors(c.n), c.factors) << c.n;
@@ -29,11 +34,11 @@ TEST(TransformCost, PrimeFactorsAndEvaluations) {
 TEST(TransformCost, WarnsOnlyWhereLargePrimeFactorsMakeItSlow) {
   const std::string prime = spectrum::slow_length_warning(1009);
   EXPECT_NE(prime.find("N = 1009 is prime"), std::string::npos) << prime;
-  EXPECT_NE(prime.find("1018081 sine-cosine evaluations"), std::string::npos) << prime;
+  EXPECT_NE(prime.find("1016064 sine-cosine evaluations"), std::string::npos) << prime;
 
   const std::string factored = spectrum::slow_length_warning(2 * 2 * 4099);
   EXPECT_NE(factored.find("N = 16396 = 2 * 2 * 4099"), std::string::npos) << factored;
-  EXPECT_NE(factored.find(std::to_string(16396ull * 4103)), std::string::npos) << factored;
+  EXPECT_NE(factored.find(std::to_string(8198ull + 4098ull * 4098)), std::string::npos) << factored;
 
   // Small prime factors, or too little work to notice, whatever the factors.
   for (std::int64_t quiet : {1024, 1 << 20, 44100, 48000, 1000000, 101, 2 * 499})

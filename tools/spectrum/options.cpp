@@ -130,9 +130,9 @@ Forward columns: index[,frequency],re,im,magnitude (complex) or
 index[,frequency],a,b,magnitude (--real, after a "# samples: N" line).
 Inverse columns: index[,time],re,im (complex) or index[,time],x (--real).
 Values are printed so that they read back to the same double. Lengths with a
-large prime factor are slow: the transform takes N*(p1 + ... + pm) sine-cosine
-evaluations for the prime factors p1..pm of N, and the tool warns when that is
-far more than for a power of two of similar size.
+large prime factor are slow (a prime N is a direct sum of N*N terms), and the
+tool warns, with the number of sine-cosine evaluations, when a length costs far
+more than a power of two of similar size.
 
 Exit status: 0 done, 1 bad input or a failed transform (nothing written),
 2 bad command line.

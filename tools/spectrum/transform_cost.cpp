@@ -24,9 +24,21 @@ std::vector<std::int64_t> prime_factors(std::int64_t n) {
 }
 
 std::uint64_t sine_cosine_evaluations(std::int64_t n) {
-  std::uint64_t sum = 0;
-  for (const auto p : prime_factors(n)) sum += static_cast<std::uint64_t>(p);
-  return static_cast<std::uint64_t>(n) * sum;
+  std::uint64_t count = 0;
+  if (n % 2 == 0) {
+    // The leading radix-2 depths share the first depth's angles: N/2 - 1
+    // nonzero twiddles and the one inner angle.
+    count += static_cast<std::uint64_t>(n / 2);
+    while (n % 2 == 0) n /= 2;
+  }
+  for (const auto d : prime_factors(n)) {
+    // A depth of length n, radix d, sub-length t: (d - 1) nonzero k, each with
+    // d - 1 inner angles and t - 1 nonzero twiddle angles.
+    const std::int64_t t = n / d;
+    count += static_cast<std::uint64_t>(d - 1) * static_cast<std::uint64_t>(d + t - 2);
+    n = t;
+  }
+  return count;
 }
 
 std::string slow_length_warning(std::int64_t n) {
@@ -47,7 +59,7 @@ std::string slow_length_warning(std::int64_t n) {
       shape += (i ? " * " : " ") + std::to_string(factors[i]);
   }
   return "warning: slow length: N = " + std::to_string(n) + " " + shape +
-         ", so the transform takes N*(sum of prime factors) = " + std::to_string(evaluations) +
+         ", so the transform takes " + std::to_string(evaluations) +
          " sine-cosine evaluations, " + std::to_string(evaluations / power_evaluations) +
          " times as many as N = " + std::to_string(power) +
          " would. Lengths with small prime factors are much faster.";

@@ -1,5 +1,7 @@
-// What a transform of length N costs: the libraries take sine and cosine
-// N * (p1 + ... + pm) times for the prime factors p1 <= ... <= pm of N.
+// What a transform of length N costs: the number of sine-cosine evaluations
+// the libraries make, one for each distinct nonzero angle of each depth of the
+// recursion, the leading radix-2 depths sharing one set. A prime N is a direct
+// sum with (N - 1)^2 of them.
 #ifndef SPECTRUM_TRANSFORM_COST_H
 #define SPECTRUM_TRANSFORM_COST_H
 
