@@ -12,6 +12,7 @@ namespace {
 // a relaxed store is enough.
 int cached_paths = 0;
 constexpr int kDetected = 1 << 30;
+constexpr int kFma = 1 << 29;  // fused multiply-add, with the OS saving YMM state
 
 uint64_t read_xcr0() {
   uint32_t eax, edx;
@@ -23,6 +24,7 @@ int detect_paths() {
   int paths = 1 << kPathSse2;  // part of x86-64
   unsigned eax, ebx, ecx, edx;
   if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return paths | kDetected;
+  const bool fma = ecx & (1u << 12);
   const bool osxsave = ecx & (1u << 27);
   const bool avx = ecx & (1u << 28);
   if (!osxsave || !avx) return paths | kDetected;
@@ -35,6 +37,7 @@ int detect_paths() {
   const bool avx512f = ebx & (1u << 16);
   const bool avx512dq = ebx & (1u << 17);
   if (avx && avx2 && os_saves_ymm) paths |= 1 << kPathAvx2;
+  if (avx && fma && os_saves_ymm) paths |= kFma;
   if (avx512f && avx512dq && os_saves_zmm) paths |= 1 << kPathAvx512;
   return paths | kDetected;
 }
@@ -51,6 +54,8 @@ int available_paths() {
 }  // namespace
 
 bool cpu_supports(Path path) { return available_paths() & (1 << path); }
+
+bool cpu_supports_fma() { return available_paths() & kFma; }
 
 Path best_path() {
   const int paths = available_paths();

@@ -20,6 +20,10 @@ enum Path : int {
 // and cached in a relaxed atomic; detection is idempotent.
 bool cpu_supports(Path path);
 
+// Whether this CPU has fused multiply-add (used only by the sine-cosine's
+// exact products, never by the transform).
+bool cpu_supports_fma();
+
 // The widest path cpu_supports.
 Path best_path();
 

@@ -6,6 +6,11 @@ void exact_sincos(double x, double* s, double* c) {
   spectra_sincos_array_sse2(&x, s, c, 1);
 }
 
+bool sincos_path_supported(Path path) {
+  if (path == kPathAvx2) return cpu_supports(kPathAvx2) && cpu_supports_fma();
+  return cpu_supports(path);
+}
+
 void exact_sincos_array_on(Path path, const double* x, double* s, double* c, size_t n) {
   switch (path) {
     case kPathAvx512: spectra_sincos_array_avx512(x, s, c, n); break;
@@ -15,7 +20,9 @@ void exact_sincos_array_on(Path path, const double* x, double* s, double* c, siz
 }
 
 void exact_sincos_array(const double* x, double* s, double* c, size_t n) {
-  exact_sincos_array_on(best_path(), x, s, c, n);
+  Path path = best_path();
+  if (!sincos_path_supported(path)) path = kPathSse2;
+  exact_sincos_array_on(path, x, s, c, n);
 }
 
 }  // namespace spectra

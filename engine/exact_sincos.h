@@ -26,6 +26,9 @@ void exact_sincos(double x, double* s, double* c);
 // this CPU offers. x must not overlap s or c.
 void exact_sincos_array(const double* x, double* s, double* c, size_t n);
 
+// Whether this CPU can run the sine-cosine's path: AVX2 here also needs FMA.
+bool sincos_path_supported(Path path);
+
 // The same on a given path (for the tests; the path must be supported).
 void exact_sincos_array_on(Path path, const double* x, double* s, double* c, size_t n);
 

@@ -25,6 +25,7 @@
 // no underflow, no overflow. The tiny arguments that would break this are
 // answered before reaching here (see exact_sincos_finish.cpp).
 
+#include <immintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -58,6 +59,11 @@ struct SinCosFast {
   static VI splati(int64_t x) { return VI{} + x; }
   static V as_double(VI b) { return (V)b; }
   static VI as_bits(V v) { return (VI)v; }
+  static bool all_set(VI mask) {
+    int64_t all = -1;
+    for (int k = 0; k < W; ++k) all &= mask[k];
+    return all != 0;
+  }
   static V abs(V v) { return as_double(as_bits(v) & splati(INT64_MAX)); }
 
   static void two_sum(V a, V b, V* s, V* e) {
@@ -75,12 +81,60 @@ struct SinCosFast {
     *hi = c - (c - a);
     *lo = a - *hi;
   }
+  // p + e = a * b exactly. Where the instruction set has a fused
+  // multiply-subtract, e is that one rounding of a*b - p; otherwise Dekker's
+  // splitting gives it. Both are exact (see above), so both give the same
+  // pair: this is the only fused operation in the libraries.
   static void two_prod(V a, V b, V* p, V* e) {
+    *p = a * b;
+    *e = product_error(a, b, *p);
+  }
+  static V product_error(V a, V b, V p) {
+#if defined(__AVX512F__)
+    if constexpr (W == 8) return (V)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
+#endif
+#if defined(__FMA__)
+    if constexpr (W == 4) return (V)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
+#endif
     V ah, al, bh, bl;
     split(a, &ah, &al);
     split(b, &bh, &bl);
-    *p = a * b;
-    *e = ((ah * bh - *p) + ah * bl + al * bh) + al * bl;
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+  }
+
+  // The four doubles of kSinCosOfStep starting at each lane's offset.
+  static void gather_row(VI offset, V* sh, V* sl, V* ch, V* cl) {
+    const double* base = &spectra_sincos::kSinCosOfStep[0][0];
+#if defined(__AVX512F__)
+    if constexpr (W == 8) {
+      // The masked forms with a full mask: GCC 12's unmasked ones start from
+      // an undefined register and trip -Wmaybe-uninitialized.
+      const __m512i o = (__m512i)offset;
+      const __m512d z = _mm512_setzero_pd();
+      *sh = (V)_mm512_mask_i64gather_pd(z, 0xff, o, base, 8);
+      *sl = (V)_mm512_mask_i64gather_pd(z, 0xff, o, base + 1, 8);
+      *ch = (V)_mm512_mask_i64gather_pd(z, 0xff, o, base + 2, 8);
+      *cl = (V)_mm512_mask_i64gather_pd(z, 0xff, o, base + 3, 8);
+      return;
+    }
+#endif
+#if defined(__AVX2__)
+    if constexpr (W == 4) {
+      const __m256i o = (__m256i)offset;
+      *sh = (V)_mm256_i64gather_pd(base, o, 8);
+      *sl = (V)_mm256_i64gather_pd(base + 1, o, 8);
+      *ch = (V)_mm256_i64gather_pd(base + 2, o, 8);
+      *cl = (V)_mm256_i64gather_pd(base + 3, o, 8);
+      return;
+    }
+#endif
+    for (int i = 0; i < W; ++i) {
+      const double* row = base + offset[i];
+      (*sh)[i] = row[0];
+      (*sl)[i] = row[1];
+      (*ch)[i] = row[2];
+      (*cl)[i] = row[3];
+    }
   }
 
   // Whether hi is the double nearest to hi + lo + e for every |e| <= err:
@@ -163,13 +217,7 @@ struct SinCosFast {
 
     // sin and cos of m*pi/256, m = kd mod 128.
     V sah, sal, cah, cal;
-    for (int i = 0; i < W; ++i) {
-      const double* row = kSinCosOfStep[index[i] & 127];
-      sah[i] = row[0];
-      sal[i] = row[1];
-      cah[i] = row[2];
-      cal[i] = row[3];
-    }
+    gather_row((index & splati(127)) * 4, &sah, &sal, &cah, &cal);
 
     // S = sin(m pi/256 + r) = sa + ca r + sa (cos r - 1) + ca (sin r - r)
     // C = cos(m pi/256 + r) = ca - sa r + ca (cos r - 1) - sa (sin r - r)
@@ -245,6 +293,7 @@ struct SinCosFast {
       const VI ok = eval(xv, &sv, &cv);
       __builtin_memcpy(s + i, &sv, sizeof sv);
       __builtin_memcpy(c + i, &cv, sizeof cv);
+      if (all_set(ok)) continue;
       for (int k = 0; k < W; ++k)
         if (!ok[k]) spectra_sincos_finish(x[i + k], s + i + k, c + i + k);
     }

@@ -2,7 +2,10 @@
 // exact_sincos_fast.h.
 #include "exact_sincos_fast.h"
 
-extern "C" void spectra_sincos_array_sse2(const double* x, double* s, double* c,
+// Flattened, so that everything of the fast path, including any fused
+// multiply-subtract, lies inside this one function (the library inspection
+// allows fused instructions there and nowhere else).
+extern "C" __attribute__((flatten)) void spectra_sincos_array_sse2(const double* x, double* s, double* c,
                                    size_t n) {
   SinCosFast<2>::array(x, s, c, n);
 }

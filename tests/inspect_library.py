@@ -6,7 +6,7 @@ Usage: inspect_library.py LIBRARY EXPORT
 Fails on any dynamic export besides EXPORT, any NEEDED entry beyond libc and
 libm, an IRELATIVE relocation (an ifunc resolver run at load time), a
 constructor of ours in .init_array, an undefined symbol outside the
-allow-list, or a fused multiply-add instruction anywhere in the code (the
+allow-list, or a fused multiply-add instruction outside the one routine allowed (the
 results are defined with every product rounded on its own). The allow-list is the whole of what the library may call: math,
 memory, and mapping functions. No getenv, no file calls, no allocator.
 """
@@ -65,11 +65,26 @@ def init_array_targets(library):
     return [by_address.get(a, hex(a)) for a in addresses]
 
 
+# The one place a fused instruction may appear: the sine-cosine's wide
+# paths (built only with EXACT_SINCOS) compute the rounding error of a product,
+# a*b - fl(a*b), with a fused multiply-subtract. That value is exact, so it
+# equals what Dekker's splitting gives on the baseline path: the results do
+# not depend on it (the tests compare every path's bits).
+FUSED_ALLOWED_IN = {"spectra_sincos_array_avx2", "spectra_sincos_array_avx512"}
+
+
 def fused_multiply_adds(library):
-    """Disassembled lines that use an FMA or FMA4 instruction."""
+    """Disassembled lines that use an FMA or FMA4 instruction outside FUSED_ALLOWED_IN."""
     pattern = re.compile(r"\tv?f(n?m(add|sub)|maddsub|msubadd)\w*\s")
-    return [line.strip() for line in run("objdump", "-d", "--no-show-raw-insn", library).splitlines()
-            if pattern.search(line)]
+    function = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+    found, current = [], None
+    for line in run("objdump", "-d", "--no-show-raw-insn", library).splitlines():
+        m = function.match(line)
+        if m:
+            current = m.group(1)
+        elif pattern.search(line) and current not in FUSED_ALLOWED_IN:
+            found.append(f"{current}: {line.strip()}")
+    return found
 
 
 def main():

@@ -34,7 +34,7 @@ constexpr double kTwoPi = 6.283185307179586;
 const char* path_name(Path path) {
   switch (path) {
     case spectra::kPathSse2: return "SSE2";
-    case spectra::kPathAvx2: return "AVX2";
+    case spectra::kPathAvx2: return "AVX2+FMA";
     case spectra::kPathAvx512: return "AVX-512";
     default: return "?";
   }
@@ -365,7 +365,7 @@ TEST_F(ExactSincos, EveryPathGivesTheSameBits) {
   std::printf("[ paths       ] %zu angles, SSE2 hash %016llx\n", x.size(),
               (unsigned long long)reference);
   for (Path path : {spectra::kPathSse2, spectra::kPathAvx2, spectra::kPathAvx512}) {
-    if (!spectra::cpu_supports(path)) {
+    if (!spectra::sincos_path_supported(path)) {
       std::printf("[ paths       ] this CPU cannot run %s: not compared\n", path_name(path));
       continue;
     }
