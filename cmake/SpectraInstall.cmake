@@ -45,6 +45,12 @@ function(spectra_install_library lib)
 
   set(LIB ${lib})
   set(LIB_DESCRIPTION "${ARG_DESCRIPTION}")
+  set(LIB_EXACT_SINCOS ${SPECTRA_EXACT_SINCOS_VALUE})
+  if(SPECTRA_EXACT_SINCOS_VALUE)
+    set(LIB_EXACT_SINCOS_BOOL TRUE)
+  else()
+    set(LIB_EXACT_SINCOS_BOOL FALSE)
+  endif()
   set(SPECTRA_FORTRAN_MODULE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
   configure_package_config_file(
     ${SPECTRA_CMAKE_TEMPLATES}/package-config.cmake.in
@@ -70,8 +76,10 @@ function(spectra_install_library lib)
 endfunction()
 
 # What both packages share: the Fortran interface module beside the headers,
-# and the licence.
+# the header that says which sine-cosine the libraries use, and the licence.
 function(spectra_install_shared_files)
+  install(FILES ${PROJECT_BINARY_DIR}/include/spectra_sincos_mode.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/fortran/spectra.f90
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -144,13 +144,11 @@ void radix2_depth(const Depth& depth, const double* src, double* dst,
   for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
     const int32_t r_end = min_of(t, r_begin + kChunk);
     clear_upper_registers();
-    for (int32_t r = r_begin; r < r_end; ++r)
-      tw0[r - r_begin] = unit_factor(q0 * double(r));
+    factors_of(r_end - r_begin, [=](int32_t i) { return q0 * double(r_begin + i); }, tw0);
     // The first depth reads its own rows of the table where they are.
     const Factor* row1 = tw1;
     if (!table.entries) {
-      for (int32_t r = r_begin; r < r_end; ++r)
-        tw1[r - r_begin] = unit_factor(q1 * double(r));
+      factors_of(r_end - r_begin, [=](int32_t i) { return q1 * double(r_begin + i); }, tw1);
     } else if (table.shift == 0) {
       row1 = table.entries + r_begin;
     } else {
@@ -325,8 +323,8 @@ void radix2_group(const Depth* first, const double* src, double* dst,
           for (int32_t r = r_begin; r < r_end; ++r)
             rows[row][r - r_begin] = table.entries[ptrdiff_t(r + i * tg) << shift];
         } else {
-          for (int32_t r = r_begin; r < r_end; ++r)
-            rows[row][r - r_begin] = unit_factor(q1 * double(r + i * tg));
+          factors_of(r_end - r_begin,
+                     [=](int32_t u) { return q1 * double(r_begin + u + i * tg); }, rows[row]);
         }
         gf.twiddles[l][i] = rows[row];
       }
@@ -409,7 +407,7 @@ void small_radix_depth(const Depth& depth, const double* src, double* dst) {
   alignas(64) Factor rows[D][kSmallChunk];
   for (int k = 0; k < D; ++k) {
     const double q = double(k) * depth.s;
-    for (int j = 1; j < D; ++j) f.inner[k][j] = unit_factor(double(j * t) * q);
+    factors_of(D - 1, [=](int32_t u) { return double((u + 1) * t) * q; }, &f.inner[k][1]);
     f.twiddles[k] = rows[k];
   }
   for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
@@ -417,8 +415,7 @@ void small_radix_depth(const Depth& depth, const double* src, double* dst) {
     clear_upper_registers();
     for (int k = 0; k < D; ++k) {
       const double q = double(k) * depth.s;
-      for (int32_t r = r_begin; r < r_end; ++r)
-        rows[k][r - r_begin] = unit_factor(q * double(r));
+      factors_of(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, rows[k]);
     }
     small_radix_rows<O, D>(src, dst, r_begin, r_end, t, depth.m, f);
   }
@@ -488,11 +485,25 @@ inline void direct_sum(const Depth& depth, const double* src, double* dst) {
   for (int32_t k = 0; k < depth.d; ++k) {
     const double q = double(k) * depth.s;
     V acc = Ops128::load(src);
+#if defined(SPECTRA_EXACT_SINCOS)
+    // The vectorised sine-cosine wants runs of angles: a short row of
+    // factors at a time, used in the same order.
+    Factor run[kFactorRun];
+    for (int32_t j_begin = 1; j_begin < depth.d; j_begin += kFactorRun) {
+      const int32_t count = min_of(depth.d - j_begin, kFactorRun);
+      factors_of(count, [=](int32_t i) { return double(j_begin + i) * q; }, run);
+      for (int32_t i = 0; i < count; ++i)
+        acc = Ops128::add(acc, Ops128::cmul(Ops128::load(src + at(j_begin + i)),
+                                            Ops128::splat(run[i].re),
+                                            Ops128::im_part(run[i].im)));
+    }
+#else
     for (int32_t j = 1; j < depth.d; ++j) {
       const Factor f = unit_factor(double(j) * q);
       acc = Ops128::add(acc, Ops128::cmul(Ops128::load(src + at(j)),
                                           Ops128::splat(f.re), Ops128::im_part(f.im)));
     }
+#endif
     const Factor tw = unit_factor(q * 0.0);
     Ops128::store(dst + at(k), Ops128::cmul(acc, Ops128::splat(tw.re),
                                             Ops128::im_part(tw.im)));
@@ -515,14 +526,13 @@ void any_radix_depth(const Depth& depth, const double* src, double* dst) {
       terms.first = j_begin == 1;
       terms.last = terms.j_end == d;
       clear_upper_registers();
-      for (int32_t j = terms.j_begin; j < terms.j_end; ++j)
-        inner[j - j_begin] = unit_factor(double(j * t) * q);
+      factors_of(terms.j_end - j_begin,
+                 [=](int32_t i) { return double((j_begin + i) * t) * q; }, inner);
       for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
         const int32_t r_end = min_of(t, r_begin + kChunk);
         clear_upper_registers();
         if (terms.last)
-          for (int32_t r = r_begin; r < r_end; ++r)
-            tw[r - r_begin] = unit_factor(q * double(r));
+          factors_of(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, tw);
         any_radix_rows<O>(src, dst, r_begin, r_end, depth, k, terms, inner, tw);
       }
     }

@@ -30,7 +30,7 @@ void attach_radix2_table(Plan* plan, double* table) {
   const Depth& first = plan->depth[0];
   const double q1 = 1.0 * first.s;
   Factor* entries = reinterpret_cast<Factor*>(table);
-  for (int32_t r = 0; r < first.t; ++r) entries[r] = unit_factor(q1 * double(r));
+  factors_of(first.t, [=](int32_t r) { return q1 * double(r); }, entries);
   const Factor inner = unit_factor(double(first.t) * q1);
   plan->radix2_inner[0] = inner.re;
   plan->radix2_inner[1] = inner.im;

@@ -46,10 +46,11 @@ long expect_same_as_oracle(const std::vector<double>& re,
   return 2L * n;
 }
 
+// To 300 in an EXACT_SINCOS build, whose MPFR oracle is slower (sweep_limit).
 TEST(CplxspecBitExact, EveryLengthUpTo1024BothDirections) {
   long compared = 0;
   int transforms = 0;
-  for (int32_t n = 2; n <= 1024; ++n) {
+  for (int32_t n = 2; n <= testing_support::sweep_limit(1024); ++n) {
     for (int32_t isign : {1, -1}) {
       const auto re = testing_support::random_values(n, 1000 + n);
       const auto im = testing_support::random_values(n, 5000 + n);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cplxspec.h"
+#include "literal_procedure.h"
 #include "test_support.h"
 
 namespace {
@@ -24,7 +25,8 @@ Spectrum transform(std::vector<double> re, std::vector<double> im,
 }
 
 TEST(CplxspecWorkedValues, LengthTwoKeepsTheSineOfPi) {
-  const double sine_of_pi = std::sin(opaque(3.141592653589793));
+  double sine_of_pi, cosine_of_pi;
+  oracle::reference_sin_cos(opaque(3.141592653589793), &sine_of_pi, &cosine_of_pi);
   ASSERT_NE(sine_of_pi, 0.0);
   for (int32_t isign : {1, -1}) {
     const Spectrum s = transform({1, 1}, {0, 0}, isign);
@@ -49,10 +51,13 @@ TEST(CplxspecWorkedValues, LengthFourImpulseGivesExactOnes) {
 TEST(CplxspecWorkedValues, LengthThreeGivesTheLibraryCosineNotMinusHalf) {
   const double theta = -(opaque(6.283185307179586) / 3.0);
   const Spectrum s = transform({0, 1, 0}, {0, 0, 0}, 1);
-  EXPECT_EQ(s.re[1], std::cos(theta));
-  EXPECT_EQ(s.im[1], std::sin(theta));
-  EXPECT_EQ(s.re[2], std::cos(2.0 * theta));
-  EXPECT_EQ(s.im[2], std::sin(2.0 * theta));
+  double s1, c1, s2, c2;
+  oracle::reference_sin_cos(theta, &s1, &c1);
+  oracle::reference_sin_cos(2.0 * theta, &s2, &c2);
+  EXPECT_EQ(s.re[1], c1);
+  EXPECT_EQ(s.im[1], s1);
+  EXPECT_EQ(s.re[2], c2);
+  EXPECT_EQ(s.im[2], s2);
   EXPECT_NE(s.re[1], -0.5);
   EXPECT_NE(s.re[2], -0.5);
 }

@@ -108,7 +108,8 @@ TEST(EngineContract, ZeroStepGivesNCopiesOfTheSum) {
 
 TEST(EngineContract, LengthTwoWithStepMinusPiKeepsTheResidue) {
   const double pi = testing_support::opaque(3.141592653589793);
-  const double sigma = std::sin(pi);
+  double sigma, cosine;
+  oracle::reference_sin_cos(pi, &sigma, &cosine);
   for (double sign : {-1.0, 1.0}) {
     int32_t n = 2;
     const double step = sign * pi;

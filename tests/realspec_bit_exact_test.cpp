@@ -23,10 +23,11 @@ long expect_same_as_oracle(const std::vector<double>& input, int32_t isign) {
   return n;
 }
 
+// To 300 in an EXACT_SINCOS build, whose MPFR oracle is slower (sweep_limit).
 TEST(RealspecBitExact, EveryLengthUpTo1024BothDirections) {
   long compared = 0;
   int transforms = 0;
-  for (int32_t n = 2; n <= 1024; ++n) {
+  for (int32_t n = 2; n <= testing_support::sweep_limit(1024); ++n) {
     // Forward from random samples; inverse from a random packed array that
     // no forward call produced.
     compared += expect_same_as_oracle(testing_support::random_values(n, n), 1);

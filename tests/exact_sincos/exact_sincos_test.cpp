@@ -177,9 +177,16 @@ const Range kRanges[] = {
 
 TEST_F(ExactSincos, RandomAnglesInThreeRangesEqualMpfr) {
   const long count = samples_per_range();
+  constexpr long kChunk = 1000000;  // memory stays bounded for long runs
   for (const Range& range : kRanges) {
-    const auto x = random_angles(range.bound, count, range.seed);
-    const double share = check_array(x, range.name);
+    double exact = 0;
+    for (long done = 0, chunk = 0; done < count; done += kChunk, ++chunk) {
+      const long size = std::min(kChunk, count - done);
+      const auto x = random_angles(range.bound, size, range.seed + 1000 * chunk);
+      exact += check_array(x, range.name) * double(size);
+      if (HasFatalFailure()) return;
+    }
+    const double share = exact / double(count);
     std::printf("[ range %-11s ] %ld angles, exact path %.2e of them\n", range.name,
                 count, share);
     // The fast path decides all but a few in a million.

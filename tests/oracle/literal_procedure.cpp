@@ -39,8 +39,8 @@ void literal_mixradix(int32_t n, double s, double* a, double* w) {
       for (int32_t j = 1; j < d; j++) {
         int32_t m = j * t;
         double theta = double(m) * q;
-        double co = std::cos(theta);
-        double si = std::sin(theta);
+        double co, si;
+        reference_sin_cos(theta, &si, &co);
         double x_re = a[2 * (r + m)];
         double x_im = a[2 * (r + m) + 1];
         double p1 = x_re * co;
@@ -53,8 +53,8 @@ void literal_mixradix(int32_t n, double s, double* a, double* w) {
         acc_im = acc_im + sum;
       }
       double theta2 = q * double(r);
-      double co = std::cos(theta2);
-      double si = std::sin(theta2);
+      double co, si;
+      reference_sin_cos(theta2, &si, &co);
       double o1 = acc_re * co;
       double o2 = acc_im * si;
       double o3 = acc_im * co;

@@ -9,6 +9,11 @@
 // The libraries must equal it bit for bit. It shares no code with them.
 namespace oracle {
 
+// The sine and cosine every factor comes from: the platform's math library,
+// or, for libraries built with EXACT_SINCOS, MPFR's correctly rounded ones
+// (each distinct angle computed once and remembered).
+void reference_sin_cos(double x, double* s, double* c);
+
 // The engine: transforms n interleaved complex values of a in place with
 // angle step s; w is scratch of n values.
 void literal_mixradix(int32_t n, double s, double* a, double* w);

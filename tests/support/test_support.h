@@ -76,8 +76,26 @@ inline std::vector<double> values_with_specials(size_t count, uint64_t seed) {
 // Lengths of different shapes beyond the exhaustive sweep: powers of single
 // primes, many distinct small primes, a large prime factor, and primes.
 inline std::vector<int32_t> larger_lengths() {
+#if defined(SPECTRA_TESTS_EXACT_SINCOS)
+  // The prime factor 4099 (in 4099 and 16396 = 4 * 4099) replaced by 1009
+  // (4036 = 4 * 1009): the MPFR oracle would take minutes over 4099^2 angles.
+  return {16384, 65536, 19683, 15625, 16807, 30030,
+          202,   4036,  1009,  44100, 48000};
+#else
   return {16384, 65536, 19683,  15625, 16807, 30030,
           202,   16396, 1009,   4099,  44100, 48000};
+#endif
+}
+
+// The end of an exhaustive sweep of lengths: `usual`, or at most 300 when the
+// oracle takes its sine and cosine from MPFR (EXACT_SINCOS builds), which is
+// slow for the N^2 angles of a prime length.
+inline int32_t sweep_limit(int32_t usual) {
+#if defined(SPECTRA_TESTS_EXACT_SINCOS)
+  return usual < 300 ? usual : 300;
+#else
+  return usual;
+#endif
 }
 
 // A value the compiler cannot see, so that sin and cos of it are computed by

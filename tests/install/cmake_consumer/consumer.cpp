@@ -6,6 +6,12 @@
 
 #include <dlfcn.h>
 
+#if defined(EXPECTED_EXACT_SINCOS)
+#include <spectra_sincos_mode.h>
+static_assert(SPECTRA_EXACT_SINCOS == EXPECTED_EXACT_SINCOS,
+              "the installed header reports another sine-cosine mode");
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
