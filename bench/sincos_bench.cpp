@@ -1,0 +1,103 @@
+// Array throughput of the correctly rounded sine-cosine on each
+// instruction-set path beside the platform's sincos called once per angle,
+// on random angles of three ranges and on the angles of a transform. Counts
+// the angles that took the exact path (this program links the counting copy
+// of the routine). Run through sincos_table.py, which pins it to one core.
+#include <benchmark/benchmark.h>
+#include <math.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cpu_paths.h"
+#include "exact_sincos.h"
+#include "plan.h"
+
+namespace {
+
+constexpr size_t kAngles = 1 << 16;
+
+std::vector<double> random_angles(double range) {
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> dist(-range, range);
+  std::vector<double> x(kAngles);
+  for (double& v : x) v = dist(gen);
+  return x;
+}
+
+// The distinct nonzero angles of a transform of length 48000 (its depths
+// inner and twiddle angles), repeated or cut to kAngles.
+std::vector<double> transform_angles() {
+  const int32_t n = 48000;
+  const spectra::Plan plan = spectra::make_plan(n, -6.283185307179586 / n);
+  std::vector<double> x;
+  for (int i = 0; i < plan.depths; ++i) {
+    const spectra::Depth& d = plan.depth[i];
+    for (int32_t k = 1; k < d.d; ++k) {
+      const double q = double(k) * d.s;
+      for (int32_t j = 1; j < d.d; ++j) x.push_back(double(j * d.t) * q);
+      for (int32_t r = 1; r < d.t; ++r) x.push_back(q * double(r));
+    }
+  }
+  x.resize(kAngles, 0.5);
+  return x;
+}
+
+struct Input {
+  const char* name;
+  std::vector<double> x;
+};
+
+const std::vector<Input>& inputs() {
+  static const std::vector<Input> all = {
+      {"random_2pi8", random_angles(6.283185307179586 * 8)},
+      {"random_2pi1024", random_angles(6.283185307179586 * 1024)},
+      {"random_2e34", random_angles(0x1p34)},
+      {"transform_48000", transform_angles()},
+  };
+  return all;
+}
+
+void platform(benchmark::State& state, const std::vector<double>* x) {
+  std::vector<double> s(x->size()), c(x->size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < x->size(); ++i) sincos((*x)[i], &s[i], &c[i]);
+    benchmark::DoNotOptimize(s.data());
+    benchmark::DoNotOptimize(c.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(x->size()));
+}
+
+void exact(benchmark::State& state, const std::vector<double>* x, spectra::Path path) {
+  std::vector<double> s(x->size()), c(x->size());
+  const unsigned long long before = spectra_sincos_exact_calls;
+  for (auto _ : state) {
+    spectra::exact_sincos_array_on(path, x->data(), s.data(), c.data(), x->size());
+    benchmark::DoNotOptimize(s.data());
+    benchmark::DoNotOptimize(c.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(x->size()));
+  state.counters["exact_share"] = double(spectra_sincos_exact_calls - before) /
+                                  (double(state.iterations()) * double(x->size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::pair<spectra::Path, const char*> paths[] = {
+      {spectra::kPathSse2, "sse2"}, {spectra::kPathAvx2, "avx2fma"},
+      {spectra::kPathAvx512, "avx512"}};
+  for (const Input& in : inputs()) {
+    benchmark::RegisterBenchmark((std::string("platform/") + in.name).c_str(), platform, &in.x);
+    for (const auto& [path, name] : paths)
+      if (spectra::sincos_path_supported(path))
+        benchmark::RegisterBenchmark((std::string("exact_") + name + "/" + in.name).c_str(),
+                                     exact, &in.x, path);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
