@@ -40,6 +40,24 @@ extern "C" double cos(double x) {
 
 namespace {
 
+#if defined(SPECTRA_TESTS_EXACT_SINCOS)
+// Built with EXACT_SINCOS, the libraries take every factor from their own
+// sine-cosine: the platform's is never called.
+TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
+  for (int32_t n : {2, 12, 97, 1000, 1024, 1 << 16, 2187, 44100, 2 * 1009, 30030}) {
+    std::vector<double> re(n, 0.5), im(n, -0.25), x(n, 0.75);
+    int32_t size = n, ierr = -1;
+    for (int32_t isign : {1, -1}) {
+      evaluations = 0;
+      CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
+      ASSERT_EQ(ierr, 0);
+      REALSPEC(x.data(), &size, &isign, &ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(evaluations, 0) << "n=" << n << " isign=" << isign;
+    }
+  }
+}
+#else
 // A depth of length n with radix d and sub-length t = n/d evaluates its
 // distinct nonzero angles once: (d-1)^2 inner ones and (d-1)*(t-1) twiddles.
 // The leading radix-2 depths share the first one's N/2 angles instead
@@ -61,24 +79,6 @@ long long documented_count(int32_t n) {
   return count;
 }
 
-#if defined(SPECTRA_TESTS_EXACT_SINCOS)
-// Built with EXACT_SINCOS, the libraries take every factor from their own
-// sine-cosine: the platform's is never called.
-TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
-  for (int32_t n : {2, 12, 97, 1000, 1024, 1 << 16, 2187, 44100, 2 * 1009, 30030}) {
-    std::vector<double> re(n, 0.5), im(n, -0.25), x(n, 0.75);
-    int32_t size = n, ierr = -1;
-    for (int32_t isign : {1, -1}) {
-      evaluations = 0;
-      CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
-      ASSERT_EQ(ierr, 0);
-      REALSPEC(x.data(), &size, &isign, &ierr);
-      ASSERT_EQ(ierr, 0);
-      EXPECT_EQ(evaluations, 0) << "n=" << n << " isign=" << isign;
-    }
-  }
-}
-#else
 TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
   const std::pair<int32_t, long long> cases[] = {
       {2, 1},       {12, 10},       {97, 96 * 96},   {1000, 660},
