@@ -12,16 +12,19 @@ namespace {
 // call of the full length. Once the input is in the working copy, XR holds
 // nothing we still need until the result is written back, so its N doubles
 // hold the engine's radix-2 twiddle table meanwhile.
+// Indices run in size_t: the interleaved ones reach 2n - 1, past the 32-bit
+// range from n = 2^30 on.
 void transform(double* XR, double* XI, int32_t n, int32_t isign,
                double* working, double* stage) {
-  for (int32_t p = 0; p < n; ++p) {
+  const size_t count = size_t(n);
+  for (size_t p = 0; p < count; ++p) {
     working[2 * p] = XR[p];
     working[2 * p + 1] = XI[p];
   }
   const double step = spectra::angle_step(n, isign);
   spectra::transform_with_radix2_table(n, step, working, stage, XR);
-  for (int32_t p = 0; p < n; ++p) XR[p] = working[2 * p];
-  for (int32_t p = 0; p < n; ++p) XI[p] = working[2 * p + 1];
+  for (size_t p = 0; p < count; ++p) XR[p] = working[2 * p];
+  for (size_t p = 0; p < count; ++p) XI[p] = working[2 * p + 1];
 }
 
 }  // namespace

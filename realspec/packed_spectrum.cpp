@@ -1,5 +1,7 @@
 #include "packed_spectrum.h"
 
+#include <stddef.h>
+
 namespace spectra {
 
 namespace {
@@ -38,9 +40,11 @@ void unpack_spectrum(int32_t n, const double* packed, double* y) {
     y[2 * k] = re;
     y[2 * k + 1] = im;
     // The mirror is the conjugate: the same product with its sign flipped,
-    // not a second multiplication.
-    y[2 * (n - k)] = re;
-    y[2 * (n - k) + 1] = -im;
+    // not a second multiplication. Its index reaches 2n - 2, past the 32-bit
+    // range from n = 2^30 on.
+    const size_t mirror = 2 * size_t(n - k);
+    y[mirror] = re;
+    y[mirror + 1] = -im;
   }
 }
 

@@ -13,8 +13,11 @@ namespace {
 // entry, the first level is one engine call of the full length.
 void transform(double* X, int32_t n, int32_t isign, double* working,
                double* stage) {
+  // Indices run in size_t: the interleaved ones reach 2n - 1, past the
+  // 32-bit range from n = 2^30 on.
+  const size_t count = size_t(n);
   if (isign == 1) {
-    for (int32_t p = 0; p < n; ++p) {
+    for (size_t p = 0; p < count; ++p) {
       working[2 * p] = X[p];
       working[2 * p + 1] = +0.0;
     }
@@ -32,7 +35,7 @@ void transform(double* X, int32_t n, int32_t isign, double* working,
   } else {
     // The imaginary parts vanish up to rounding (the input was conjugate-
     // symmetric) and are dropped.
-    for (int32_t p = 0; p < n; ++p) X[p] = working[2 * p] * 2.0;
+    for (size_t p = 0; p < count; ++p) X[p] = working[2 * p] * 2.0;
   }
 }
 
