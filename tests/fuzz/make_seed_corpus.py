@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of both fuzz targets (see fuzz_input.h for the
-layout). Run from anywhere; rewrites tests/fuzz/corpus/{cplxspec,realspec}."""
+"""Writes the hand-made seeds of both fuzz targets (see fuzz_input.h for the
+layout). Run from anywhere; rewrites tests/fuzz/corpus/{cplxspec,realspec}
+(the inputs fuzzing found live beside them, in *-found, and are kept)."""
 import math
 import pathlib
 import random
