@@ -4,11 +4,14 @@
 // functions are replaced for the whole process by allocation_counter.c, so
 // these tests run only in uninstrumented builds.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,25 @@ int32_t direction_for(int32_t n) { return n % 2 ? -1 : 1; }
 
 // ---------------------------------------------------------------------------
 // Heap and mappings
+
+// The counters see calls made inside another shared object (here the C
+// library's own strdup), so "none" below means none.
+TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
+  std::string text = "counted";
+  text += std::to_string(getpid());
+  const AllocationCounts counts = count_allocations([&] {
+    char* copy = strdup(text.c_str());
+    std::free(copy);
+    void* page = mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    munmap(page, 8192);
+  });
+  EXPECT_EQ(counts.heap_acquisitions, 1) << counts;
+  EXPECT_EQ(counts.heap_releases, 1) << counts;
+  EXPECT_GT(counts.heap_bytes_acquired, text.size());
+  EXPECT_EQ(counts.maps, 1) << counts;
+  EXPECT_EQ(counts.bytes_mapped, 8192u) << counts;
+  EXPECT_TRUE(testing_support::mappings_balanced(counts)) << counts;
+}
 
 TEST(HeapAndMappings, NoneWhileTheScratchFitsTheStack) {
   int32_t checked = 0;
