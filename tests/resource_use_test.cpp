@@ -90,23 +90,6 @@ TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
   EXPECT_TRUE(testing_support::mappings_balanced(counts)) << counts;
 }
 
-TEST(HeapAndMappings, NoneWhileTheScratchFitsTheStack) {
-  int32_t checked = 0;
-  for (Library library : {Library::Cplxspec, Library::Realspec}) {
-    for (int32_t n = 2; scratch_fits_stack(n); ++n) {
-      Caller caller(library, n);
-      int32_t ierr = -1;
-      const AllocationCounts counts =
-          count_allocations([&] { ierr = caller.call(direction_for(n)); });
-      ASSERT_EQ(ierr, 0) << name_of(library) << " n=" << n;
-      ASSERT_TRUE(testing_support::no_allocation(counts))
-          << name_of(library) << " n=" << n << ": " << counts;
-      ++checked;
-    }
-  }
-  EXPECT_EQ(checked, 2 * 2047);  // every n from 2 to 2048, both libraries
-}
-
 TEST(HeapAndMappings, BalancedAboveTheLimit) {
   for (Library library : {Library::Cplxspec, Library::Realspec}) {
     for (int32_t n : {2049, 2050, 3000, 4096, 65536, 1 << 20}) {
@@ -149,26 +132,44 @@ std::string range_name(const ::testing::TestParamInfo<LengthRange>& info) {
 
 class SmallThreadStack : public ::testing::TestWithParam<LengthRange> {};
 
-// Runs the calls on the small stack; failures are gathered there and
-// reported here, so that the thread does nothing but call.
-TEST_P(SmallThreadStack, EveryLengthRunsWithinBudget) {
+// Every length on the small stack, counting each call's allocations too: none
+// while the scratch fits the stack, balanced mappings and no heap above. The
+// results are gathered on the thread and reported here, so that the thread
+// does nothing but call.
+TEST_P(SmallThreadStack, EveryLengthWithinBudgetAndWithoutHeap) {
   const LengthRange range = GetParam();
-  std::vector<int32_t> failed;
+  std::vector<int32_t> failed, misallocated;
   failed.reserve(size_t(range.last - range.first + 1));
+  misallocated.reserve(failed.capacity());
+  int32_t mapped = 0;
   const size_t used = testing_support::run_on_small_stack(kSmallStack, [&] {
     for (int32_t n = range.first; n <= range.last; ++n) {
       Caller caller(range.library, n);
-      if (caller.call(direction_for(n)) != 0) failed.push_back(n);
+      int32_t ierr = -1;
+      const AllocationCounts counts =
+          count_allocations([&] { ierr = caller.call(direction_for(n)); });
+      if (ierr != 0) failed.push_back(n);
+      const bool as_promised =
+          scratch_fits_stack(n)
+              ? testing_support::no_allocation(counts)
+              : testing_support::no_heap(counts) && counts.maps >= 1 &&
+                    testing_support::mappings_balanced(counts);
+      if (!as_promised) misallocated.push_back(n);
+      if (counts.maps > 0) ++mapped;
     }
   });
   EXPECT_TRUE(failed.empty()) << failed.size() << " calls failed, first n=" << failed[0];
-  // The same thread without the calls: its start-up, descriptor and TLS.
+  EXPECT_TRUE(misallocated.empty())
+      << misallocated.size() << " calls allocated against the promise, first n="
+      << misallocated[0];
+  // The same thread without the library calls: its start-up, descriptor and
+  // TLS, and the test's own frames.
   const size_t baseline = testing_support::run_on_small_stack(kSmallStack, [&] {
-    Caller caller(range.library, range.first);
-    failed.push_back(caller.re().empty() ? 1 : 0);
+    Caller caller(range.library, range.last);
+    count_allocations([] {});
   });
-  std::printf("peak stack use %zu of %zu bytes, %zu of them the library's\n", used,
-              kSmallStack, used - baseline);
+  std::printf("peak stack use %zu of %zu bytes, %zu of them the library's; %d calls mapped\n",
+              used, kSmallStack, used - baseline, int(mapped));
   EXPECT_LE(used, kStackBudget);
 }
 
