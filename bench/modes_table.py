@@ -23,7 +23,7 @@ def main():
     parser.add_argument("--lengths", default="4096,65536,59049,48000,1048576")
     args = parser.parse_args()
     lengths = [int(n) for n in args.lengths.split(",")]
-    pattern = "^(CPLXSPEC|REALSPEC|FFTW_ESTIMATE)/(" + "|".join(map(str, lengths)) + ")$"
+    pattern = "^(CPLXSPEC|REALSPEC|FFTW_ESTIMATE)/(" + "|".join(map(str, lengths)) + ")/"
 
     runs = {}
     for mode, build in (("libm", args.default_build), ("exact", args.exact_build)):
