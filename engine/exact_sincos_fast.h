@@ -9,9 +9,11 @@
 // It computes sin x and cos x as double-doubles with an error bound E, and
 // accepts the rounded high part only when the low part and E together stay
 // clear of the midpoint to the neighbouring double. Every operation is a
-// single rounded IEEE operation on doubles (compiled with -ffp-contract=off)
-// and the exact products use Dekker's splitting, never a fused multiply-add,
-// so every lane of every width gives the same bits and the same decision.
+// single rounded IEEE operation on doubles (compiled with -ffp-contract=off);
+// the error of an exact product comes from Dekker's splitting on SSE2 and
+// from one fused multiply-subtract on the wider paths, which is the same
+// exact value (see two_prod). So every lane of every width gives the same
+// bits and the same decision.
 // Lanes that are not accepted (undecided, or outside [2^-27, 2^34], or zero,
 // infinite or NaN) are finished one by one by spectra_sincos_finish.
 //
