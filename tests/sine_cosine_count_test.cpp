@@ -1,42 +1,12 @@
 // The documented cost: how many sine-cosine evaluations one call makes,
-// counted by interposing the math library's sincos, sin and cos in this
-// executable (the libraries reach them through the dynamic linker).
-#include <dlfcn.h>
+// counted by interposing the math library's sine-cosine in this executable.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "cplxspec.h"
 #include "realspec.h"
-
-namespace {
-
-long long evaluations = 0;
-
-template <class F>
-F next_definition(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" void sincos(double x, double* s, double* c) {
-  static auto real = next_definition<void (*)(double, double*, double*)>("sincos");
-  ++evaluations;
-  real(x, s, c);
-}
-
-// A library that took sine and cosine apart would be counted once per pair.
-extern "C" double sin(double x) {
-  static auto real = next_definition<double (*)(double)>("sin");
-  ++evaluations;
-  return real(x);
-}
-
-extern "C" double cos(double x) {
-  static auto real = next_definition<double (*)(double)>("cos");
-  return real(x);
-}
+#include "sincos_interposer.h"
 
 namespace {
 
@@ -48,12 +18,12 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
     std::vector<double> re(n, 0.5), im(n, -0.25), x(n, 0.75);
     int32_t size = n, ierr = -1;
     for (int32_t isign : {1, -1}) {
-      evaluations = 0;
+      sincos_interposer::reset();
       CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, 0);
       REALSPEC(x.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, 0);
-      EXPECT_EQ(evaluations, 0) << "n=" << n << " isign=" << isign;
+      EXPECT_EQ(sincos_interposer::evaluations(), 0) << "n=" << n << " isign=" << isign;
     }
   }
 }
@@ -91,14 +61,14 @@ TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
     std::vector<double> re(n, 0.5), im(n, -0.25), x(n, 0.75);
     int32_t size = n, ierr = -1;
     for (int32_t isign : {1, -1}) {
-      evaluations = 0;
+      sincos_interposer::reset();
       CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, 0);
-      EXPECT_EQ(evaluations, expected) << "CPLXSPEC n=" << n << " isign=" << isign;
-      evaluations = 0;
+      EXPECT_EQ(sincos_interposer::evaluations(), expected) << "CPLXSPEC n=" << n << " isign=" << isign;
+      sincos_interposer::reset();
       REALSPEC(x.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, 0);
-      EXPECT_EQ(evaluations, expected) << "REALSPEC n=" << n << " isign=" << isign;
+      EXPECT_EQ(sincos_interposer::evaluations(), expected) << "REALSPEC n=" << n << " isign=" << isign;
     }
   }
 }
