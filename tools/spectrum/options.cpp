@@ -89,8 +89,6 @@ Options parse_options(int argc, const char* const* argv) {
     throw UsageError("--svg plots a spectrum; it cannot be used with --inverse");
   if (options.length && !(options.real && options.inverse))
     throw UsageError("--length only applies to --real --inverse");
-  if (!options.svg_path.empty() && options.svg_path == options.output_path)
-    throw UsageError("the CSV and the SVG cannot go to the same file");
   return options;
 }
 

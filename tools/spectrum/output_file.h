@@ -1,38 +1,44 @@
-// An output that appears whole or not at all: a named file is written under
-// a temporary name beside it and renamed into place by commit(); dropping
-// the object without commit() removes the temporary. "-" is standard output,
-// which is written through as it comes.
+// One named output (see output_target.h for where it goes). A file that is
+// replaced appears whole or not at all: the content is written to a
+// temporary file beside it, which finish() completes and commit() renames
+// into place; an object dropped before commit() removes its temporary file.
+// A file written straight into (standard output, a device, a FIFO) receives
+// the content as it comes.
 #ifndef SPECTRUM_OUTPUT_FILE_H
 #define SPECTRUM_OUTPUT_FILE_H
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace spectrum {
+#include "output_target.h"
 
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace spectrum {
 
 class OutputFile {
  public:
-  explicit OutputFile(std::string path);  // throws OutputError
+  explicit OutputFile(const OutputTarget& target);  // throws OutputError
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   void write(std::string_view text);
-  void commit();  // throws OutputError
+  // Flushes and closes, and throws OutputError if any write failed.
+  void finish();
+  // Puts a finished replacement in place.
+  void commit();
 
  private:
-  std::string path_;
+  [[noreturn]] void fail(const char* what, int error);
+  OutputTarget target_;
   std::string temporary_;
   std::FILE* file_ = nullptr;
-  bool committed_ = false;
+  int write_error_ = 0;  // of the first failed write
 };
+
+// Standard output, checked: a failed flush (a full disk, a closed pipe) is an
+// OutputError.
+void finish_standard_output();
 
 }  // namespace spectrum
 
