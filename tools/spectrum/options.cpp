@@ -132,6 +132,19 @@ large prime factor are slow (a prime N is a direct sum of N*N terms), and the
 tool warns, with the number of sine-cosine evaluations, when a length costs far
 more than a power of two of similar size.
 
+Output files (-o, --svg): "-" is standard output. A device, a FIFO, or the
+file standard output already goes to is written straight into, as the shell's
+'>' would. A regular file is replaced whole once every output is complete:
+the new content is written to a temporary file beside it (.spectrum-XXXXXX,
+removed if the run fails or is interrupted) and renamed over it. The rule for
+what may be replaced is the shell's: the caller's write permission on the
+file (root may replace a write-protected file, as with '>'). The new file
+keeps the old one's mode, and its owner and group where the system allows
+(root); a hard link is not followed: the name given gets the new content and
+the file's other names keep the old. A symbolic link is followed: its target
+is written and the link stays. A directory, a link to nothing, or one file
+named twice (--svg out.x -o ./out.x) is refused before anything is written.
+
 Exit status: 0 done, 1 bad input or a failed transform (nothing written),
 2 bad command line.
 )";
