@@ -21,13 +21,22 @@
 !   or back (isign = -1), in place; forward then inverse returns 2*n times the
 !   input. Packed layout, 1-based: x(1) = a0; odd n: x(2k) = a_k,
 !   x(2k+1) = b_k; even n: x(2) = a_{n/2}, x(2k+1) = a_k, x(2k+2) = b_k.
-! ierr: 0 success, 1 n < 2, 2 isign not +1 or -1, 3 no scratch memory.
-!   On a nonzero status the data arrays are not touched.
+! ierr: CPLXSPEC_OK (0) success, CPLXSPEC_BAD_LENGTH (1) n < 2,
+!   CPLXSPEC_BAD_DIRECTION (2) isign not +1 or -1, CPLXSPEC_NO_MEMORY (3) no
+!   scratch memory; REALSPEC_* are the same values, named as in the C headers.
+!   On a status other than *_OK the data arrays are not touched.
 module spectra
   use, intrinsic :: iso_c_binding, only: c_double, c_int32_t
   implicit none
   private
   public :: CPLXSPEC, REALSPEC
+  public :: CPLXSPEC_OK, CPLXSPEC_BAD_LENGTH, CPLXSPEC_BAD_DIRECTION, CPLXSPEC_NO_MEMORY
+  public :: REALSPEC_OK, REALSPEC_BAD_LENGTH, REALSPEC_BAD_DIRECTION, REALSPEC_NO_MEMORY
+
+  integer(c_int32_t), parameter :: CPLXSPEC_OK = 0, CPLXSPEC_BAD_LENGTH = 1, &
+                                   CPLXSPEC_BAD_DIRECTION = 2, CPLXSPEC_NO_MEMORY = 3
+  integer(c_int32_t), parameter :: REALSPEC_OK = 0, REALSPEC_BAD_LENGTH = 1, &
+                                   REALSPEC_BAD_DIRECTION = 2, REALSPEC_NO_MEMORY = 3
 
   interface
     subroutine CPLXSPEC(xr, xi, n, isign, ierr) bind(C, name="CPLXSPEC")

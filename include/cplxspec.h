@@ -14,11 +14,13 @@
  * Neither direction is scaled: forward then inverse returns N times the input.
  * The result is in natural order in XR (real parts) and XI (imaginary parts).
  *
- * Status written to *IERR, always, as the last action of the call:
- *   0  success; XR and XI hold the transform
- *   1  N < 2 (checked first; ISIGN is then not read)
- *   2  ISIGN is neither +1 nor -1
- *   3  the scratch memory for this N could not be obtained
+ * Status written to *IERR, always, as the last action of the call, with the
+ * names this header defines for it (realspec.h and cplxspec.h use the same
+ * values):
+ *   CPLXSPEC_OK            0  success; XR and XI hold the transform
+ *   CPLXSPEC_BAD_LENGTH    1  N < 2 (checked first; ISIGN is then not read)
+ *   CPLXSPEC_BAD_DIRECTION 2  ISIGN is neither +1 nor -1
+ *   CPLXSPEC_NO_MEMORY     3  no scratch memory could be obtained for this N
  * On status 1, 2 or 3, XR and XI are neither read nor written.
  * *N and *ISIGN are only read; *IERR is only written. Values are not checked:
  * infinities and NaNs propagate through the arithmetic.
@@ -59,6 +61,12 @@
 #define CPLXSPEC_H
 
 #include <stdint.h>
+
+/* Values of *IERR. */
+#define CPLXSPEC_OK 0
+#define CPLXSPEC_BAD_LENGTH 1
+#define CPLXSPEC_BAD_DIRECTION 2
+#define CPLXSPEC_NO_MEMORY 3
 
 #ifdef __cplusplus
 extern "C" {

@@ -33,11 +33,13 @@
  * The inverse accepts any N doubles: the sequence it rebuilds is conjugate-
  * symmetric by construction, so its output is always real.
  *
- * Status written to *IERR, always, as the last action of the call:
- *   0  success; X holds the result
- *   1  N < 2 (checked first; ISIGN is then not read)
- *   2  ISIGN is neither +1 nor -1
- *   3  the scratch memory for this N could not be obtained
+ * Status written to *IERR, always, as the last action of the call, with the
+ * names this header defines for it (realspec.h and cplxspec.h use the same
+ * values):
+ *   REALSPEC_OK            0  success; X holds the result
+ *   REALSPEC_BAD_LENGTH    1  N < 2 (checked first; ISIGN is then not read)
+ *   REALSPEC_BAD_DIRECTION 2  ISIGN is neither +1 nor -1
+ *   REALSPEC_NO_MEMORY     3  no scratch memory could be obtained for this N
  * On status 1, 2 or 3, X is neither read nor written. *N and *ISIGN are only
  * read; *IERR is only written. Infinities and NaNs propagate.
  *
@@ -68,6 +70,12 @@
 #define REALSPEC_H
 
 #include <stdint.h>
+
+/* Values of *IERR. */
+#define REALSPEC_OK 0
+#define REALSPEC_BAD_LENGTH 1
+#define REALSPEC_BAD_DIRECTION 2
+#define REALSPEC_NO_MEMORY 3
 
 #ifdef __cplusplus
 extern "C" {

@@ -8,6 +8,9 @@ from ._loader import routine
 _MAX_LENGTH = 2**31 - 1
 _double_p = ctypes.POINTER(ctypes.c_double)
 
+# Status values of both routines, named as in cplxspec.h and realspec.h.
+_OK, _BAD_LENGTH, _BAD_DIRECTION, _NO_MEMORY = 0, 1, 2, 3
+
 
 def _direction(inverse):
     if inverse is True or inverse is False or isinstance(inverse, np.bool_):
@@ -34,13 +37,13 @@ def _fresh_doubles(values):
 
 
 def _check(status, name, n):
-    if status == 0:
+    if status == _OK:
         return
-    if status == 1:
+    if status == _BAD_LENGTH:
         raise ValueError("%s needs at least 2 values, not %d" % (name, n))
-    if status == 2:
+    if status == _BAD_DIRECTION:
         raise ValueError("%s: the direction was neither forward nor inverse" % name)
-    if status == 3:
+    if status == _NO_MEMORY:
         raise MemoryError("%s: the %d bytes of scratch for %d values could not be had"
                           % (name, 32 * n, n))
     raise RuntimeError("%s: unexpected status %d" % (name, status))

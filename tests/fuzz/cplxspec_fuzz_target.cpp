@@ -21,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_check::call_in_mode(in.mxcsr, n, isign,
                            [&] { CPLXSPEC(xr.data(), xi.data(), &n, &isign, &ierr); });
 
-  const int32_t expected = n < 2 ? 1 : (isign != 1 && isign != -1) ? 2 : 0;
+  const int32_t expected = n < 2                        ? CPLXSPEC_BAD_LENGTH
+                           : (isign != 1 && isign != -1) ? CPLXSPEC_BAD_DIRECTION
+                                                         : CPLXSPEC_OK;
   if (ierr != expected) fuzz_check::fail("wrong status", n, isign);
-  if (expected != 0) {
+  if (expected != CPLXSPEC_OK) {
     if (!fuzz_check::identical(xr.data(), xr0.data(), count) ||
         !fuzz_check::identical(xi.data(), xi0.data(), count))
       fuzz_check::fail("data touched by a failed call", n, isign);

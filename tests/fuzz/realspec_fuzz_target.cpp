@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_check::call_in_mode(in.mxcsr, n, isign,
                            [&] { REALSPEC(x.data(), &n, &isign, &ierr); });
 
-  const int32_t expected = n < 2 ? 1 : (isign != 1 && isign != -1) ? 2 : 0;
+  const int32_t expected = n < 2                        ? REALSPEC_BAD_LENGTH
+                           : (isign != 1 && isign != -1) ? REALSPEC_BAD_DIRECTION
+                                                         : REALSPEC_OK;
   if (ierr != expected) fuzz_check::fail("wrong status", n, isign);
-  if (expected != 0) {
+  if (expected != REALSPEC_OK) {
     if (!fuzz_check::identical(x.data(), in.values.data(), x.size()))
       fuzz_check::fail("data touched by a failed call", n, isign);
     return 0;

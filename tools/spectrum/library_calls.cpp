@@ -16,16 +16,22 @@ std::int32_t checked_length(std::size_t size) {
   return static_cast<std::int32_t>(size);
 }
 
+// Both routines report with the same values; the names are CPLXSPEC's.
+static_assert(REALSPEC_OK == CPLXSPEC_OK && REALSPEC_BAD_LENGTH == CPLXSPEC_BAD_LENGTH &&
+                  REALSPEC_BAD_DIRECTION == CPLXSPEC_BAD_DIRECTION &&
+                  REALSPEC_NO_MEMORY == CPLXSPEC_NO_MEMORY,
+              "one status switch serves both routines");
+
 void check_status(std::int32_t status, const char* routine, std::int32_t n) {
   const std::string where = std::string(routine) + " (N = " + std::to_string(n) + "): ";
   switch (status) {
-    case 0:
+    case CPLXSPEC_OK:
       return;
-    case 1:
+    case CPLXSPEC_BAD_LENGTH:
       throw TransformError(where + "a transform needs at least 2 values");
-    case 2:
+    case CPLXSPEC_BAD_DIRECTION:
       throw TransformError(where + "the direction was neither forward nor inverse");
-    case 3:
+    case CPLXSPEC_NO_MEMORY:
       throw TransformError(where + "not enough memory for the " +
                            std::to_string(32 * static_cast<std::uint64_t>(n)) +
                            " bytes of scratch the transform needs");

@@ -3,7 +3,8 @@
 ! that the compiler must copy in and out around the call.
 program fortran_check
   use, intrinsic :: iso_c_binding, only: c_double, c_int32_t
-  use spectra, only: CPLXSPEC, REALSPEC
+  use spectra, only: CPLXSPEC, REALSPEC, CPLXSPEC_BAD_LENGTH, CPLXSPEC_BAD_DIRECTION, &
+                     REALSPEC_BAD_LENGTH, REALSPEC_BAD_DIRECTION
   implicit none
   integer(c_int32_t), parameter :: forward = 1, inverse = -1
   integer :: failures = 0
@@ -99,15 +100,21 @@ contains
     real(c_double) :: xr(3), xi(3), x(3)
     integer(c_int32_t) :: ierr
     xr = [1, 2, 3]; xi = [4, 5, 6]; x = [7, 8, 9]
+    call expect(CPLXSPEC_BAD_LENGTH == 1 .and. CPLXSPEC_BAD_DIRECTION == 2 .and. &
+                REALSPEC_BAD_LENGTH == 1 .and. REALSPEC_BAD_DIRECTION == 2, &
+                'the module names the C headers'' status values')
     call CPLXSPEC(xr, xi, 1_c_int32_t, forward, ierr)
-    call expect(ierr == 1 .and. same(xr, [1d0, 2d0, 3d0]) .and. same(xi, [4d0, 5d0, 6d0]), &
+    call expect(ierr == CPLXSPEC_BAD_LENGTH .and. same(xr, [1d0, 2d0, 3d0]) .and. same(xi, [4d0, 5d0, 6d0]), &
                 'CPLXSPEC N=1 gives status 1 and leaves the data alone')
     call CPLXSPEC(xr, xi, 3_c_int32_t, 0_c_int32_t, ierr)
-    call expect(ierr == 2 .and. same(xr, [1d0, 2d0, 3d0]), 'CPLXSPEC ISIGN=0 gives status 2')
+    call expect(ierr == CPLXSPEC_BAD_DIRECTION .and. same(xr, [1d0, 2d0, 3d0]), &
+                'CPLXSPEC ISIGN=0 gives status 2')
     call REALSPEC(x, -4_c_int32_t, 5_c_int32_t, ierr)
-    call expect(ierr == 1 .and. same(x, [7d0, 8d0, 9d0]), 'REALSPEC N<2 wins over a bad ISIGN')
+    call expect(ierr == REALSPEC_BAD_LENGTH .and. same(x, [7d0, 8d0, 9d0]), &
+                'REALSPEC N<2 wins over a bad ISIGN')
     call REALSPEC(x, 3_c_int32_t, -2_c_int32_t, ierr)
-    call expect(ierr == 2 .and. same(x, [7d0, 8d0, 9d0]), 'REALSPEC ISIGN=-2 gives status 2')
+    call expect(ierr == REALSPEC_BAD_DIRECTION .and. same(x, [7d0, 8d0, 9d0]), &
+                'REALSPEC ISIGN=-2 gives status 2')
   end subroutine bad_arguments
 
   ! Every other element of a(:) is the signal; the elements between must
