@@ -4,7 +4,10 @@ EXACT_SINCOS one, in one run each of their benchmark, pinned to one core, and
 prints one markdown table with FFTW beside them.
 
 Usage: modes_table.py [DEFAULT_BUILD] [EXACT_BUILD] [--cpu N] [--repetitions R]
-                      [--lengths 4096,65536,...]
+                      [--lengths 4096,65536,...] [--literal 1048576,...]
+
+FFTW's times come from the default build's run (both runs link the same
+FFTW). The literal procedure is timed only at the --literal lengths.
 """
 import argparse
 import sys
@@ -13,6 +16,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from bench_table import medians, run_benchmark  # noqa: E402
 
+DEFAULT_LENGTHS = "1024,4096,65536,1048576,59049,78125,44100,48000,30030,1009"
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -20,20 +25,38 @@ def main():
     parser.add_argument("exact_build", nargs="?", default="build/exact")
     parser.add_argument("--cpu", type=int, default=1)
     parser.add_argument("--repetitions", type=int, default=5)
-    parser.add_argument("--lengths", default="4096,65536,59049,48000,1048576")
+    parser.add_argument("--lengths", default=DEFAULT_LENGTHS)
+    parser.add_argument("--literal", default="1048576")
     args = parser.parse_args()
     lengths = [int(n) for n in args.lengths.split(",")]
-    pattern = "^(CPLXSPEC|REALSPEC|FFTW_ESTIMATE)/(" + "|".join(map(str, lengths)) + ")/"
+    literal = [int(n) for n in args.literal.split(",") if n]
+
+    def pattern(cases, ns):
+        return "^(" + "|".join(cases) + ")/(" + "|".join(map(str, ns)) + ")/"
 
     runs = {}
-    for mode, build in (("libm", args.default_build), ("exact", args.exact_build)):
-        report = run_benchmark(Path(build) / "bench" / "spectra_bench", args.cpu,
-                               args.repetitions, pattern)
-        runs[mode] = medians(report)
+    for mode, build, cases in (
+            ("libm", args.default_build,
+             ["CPLXSPEC", "REALSPEC", "FFTW_ESTIMATE", "FFTW_MEASURE"]),
+            ("exact", args.exact_build, ["CPLXSPEC", "REALSPEC"])):
+        binary = Path(build) / "bench" / "spectra_bench"
+        runs[mode] = medians(run_benchmark(binary, args.cpu, args.repetitions,
+                                           pattern(cases, lengths)))
+    if literal:
+        binary = Path(args.default_build) / "bench" / "spectra_bench"
+        runs["literal"] = medians(run_benchmark(binary, args.cpu, args.repetitions,
+                                                pattern(["literal"], literal)))
+
+    def entry(mode, case, n):
+        return runs.get(mode, {}).get((case, n))
 
     def ms(mode, case, n):
-        entry = runs[mode].get((case, n))
-        return None if entry is None else entry["real_time"]
+        e = entry(mode, case, n)
+        return None if e is None else e["real_time"]
+
+    def faults(mode, n):
+        e = entry(mode, "CPLXSPEC", n)
+        return "–" if e is None else f"{e['faults']:.0f}"
 
     def cell(v):
         return "–" if v is None else f"{v:.4g}"
@@ -44,15 +67,20 @@ def main():
     print(f"Medians of {args.repetitions} repetitions, ms of thread CPU time per call, "
           f"pinned to CPU {args.cpu}.")
     print()
-    print("| N | CPLXSPEC libm | CPLXSPEC exact | exact ÷ libm | REALSPEC libm | "
-          "REALSPEC exact | exact ÷ libm | FFTW_ESTIMATE | CPLXSPEC exact ÷ FFTW |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("| N | CPLXSPEC exact | CPLXSPEC libm | REALSPEC exact | REALSPEC libm "
+          "| FFTW_ESTIMATE | FFTW_MEASURE | exact ÷ ESTIMATE | libm ÷ ESTIMATE "
+          "| REALSPEC ÷ CPLXSPEC (exact / libm) | literal ÷ exact "
+          "| faults per call (exact / libm) |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n in lengths:
-        cl, ce = ms("libm", "CPLXSPEC", n), ms("exact", "CPLXSPEC", n)
-        rl, re_ = ms("libm", "REALSPEC", n), ms("exact", "REALSPEC", n)
-        fftw = ms("libm", "FFTW_ESTIMATE", n)
-        print(f"| {n} | {cell(cl)} | {cell(ce)} | {ratio(ce, cl)} | {cell(rl)} | "
-              f"{cell(re_)} | {ratio(re_, rl)} | {cell(fftw)} | {ratio(ce, fftw)} |")
+        ce, cl = ms("exact", "CPLXSPEC", n), ms("libm", "CPLXSPEC", n)
+        re_, rl = ms("exact", "REALSPEC", n), ms("libm", "REALSPEC", n)
+        est, mea = ms("libm", "FFTW_ESTIMATE", n), ms("libm", "FFTW_MEASURE", n)
+        lit = ms("literal", "literal", n)
+        print(f"| {n} | {cell(ce)} | {cell(cl)} | {cell(re_)} | {cell(rl)} | {cell(est)} "
+              f"| {cell(mea)} | {ratio(ce, est)} | {ratio(cl, est)} "
+              f"| {ratio(re_, ce)} / {ratio(rl, cl)} | {ratio(lit, ce)} "
+              f"| {faults('exact', n)} / {faults('libm', n)} |")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Times per call of the two libraries beside the literal procedure, the
-// sine-cosine floors (per depth and over the whole call) and (when built with it) FFTW with an FFTW_ESTIMATE plan,
-// with the minor page faults per call. Run through bench_table.py, which pins
+// sine-cosine floors (per depth and over the whole call) and (when built with
+// it) FFTW with an FFTW_ESTIMATE plan and, for reference, an FFTW_MEASURE
+// one, with the minor page faults per call. Run through bench_table.py, which pins
 // it to one core, repeats it and prints one table.
 //
 // Each call transforms a fresh copy of the same input (the transforms are
@@ -127,10 +128,12 @@ void bench_floor(benchmark::State& state, int32_t n, bool global) {
 }
 
 #ifdef SPECTRA_BENCH_FFTW
-void bench_fftw(benchmark::State& state, int32_t n) {
+// Planning is outside the timed region (FFTW_MEASURE overwrites the arrays
+// while it plans, so the input is copied in afterwards).
+void bench_fftw(benchmark::State& state, int32_t n, unsigned flags) {
   fftw_complex* in = fftw_alloc_complex(n);
   fftw_complex* out = fftw_alloc_complex(n);
-  fftw_plan plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  fftw_plan plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, flags);
   const auto x0 = random_input(2 * size_t(n));
   timed_loop(state, [&] { std::memcpy(in, x0.data(), 2 * n * sizeof(double)); },
              [&] { fftw_execute(plan); });
@@ -154,7 +157,11 @@ void register_all() {
     benchmark::RegisterBenchmark(("REALSPEC/" + size).c_str(), bench_realspec, n)
         ->UseManualTime()->Unit(benchmark::kMillisecond);
 #ifdef SPECTRA_BENCH_FFTW
-    benchmark::RegisterBenchmark(("FFTW_ESTIMATE/" + size).c_str(), bench_fftw, n)
+    benchmark::RegisterBenchmark(("FFTW_ESTIMATE/" + size).c_str(), bench_fftw, n,
+                                 unsigned(FFTW_ESTIMATE))
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("FFTW_MEASURE/" + size).c_str(), bench_fftw, n,
+                                 unsigned(FFTW_MEASURE))
         ->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
   }

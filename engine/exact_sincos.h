@@ -35,9 +35,9 @@ void exact_sincos_array_on(Path path, const double* x, double* s, double* c, siz
 }  // namespace spectra
 
 extern "C" {
-// Everything the fast path leaves undecided, one angle at a time: zero,
-// tiny, huge and non-finite arguments, and the rare angles whose rounding
-// the fast path cannot decide, which go to the exact path.
+// One angle at a time, every argument: the fast path leaves it the huge and
+// non-finite arguments and the rare angles whose rounding it cannot decide,
+// which go to the exact path.
 __attribute__((visibility("hidden"))) void spectra_sincos_finish(double x, double* s,
                                                                  double* c);
 

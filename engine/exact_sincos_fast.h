@@ -14,8 +14,10 @@
 // from one fused multiply-subtract on the wider paths, which is the same
 // exact value (see two_prod). So every lane of every width gives the same
 // bits and the same decision.
-// Lanes that are not accepted (undecided, or outside [2^-27, 2^34], or zero,
-// infinite or NaN) are finished one by one by spectra_sincos_finish.
+// Below 2^-27 (zero and subnormals included) the answer is x and 1, as in
+// spectra_sincos_finish, given here so that the zeros a caller passes cost
+// nothing extra. Lanes that are not accepted (undecided, above 2^34, infinite
+// or NaN) are finished one by one by spectra_sincos_finish.
 //
 // Why the exact products and sums are exact here: Dekker's product is exact
 // unless a partial product underflows or the splitting overflows. The
@@ -25,7 +27,7 @@
 // multiple of pi/256, above 2^-100 (continued fractions of pi bound it far
 // higher), so every product below is above 2^-700 and every factor below 2^42:
 // no underflow, no overflow. The tiny arguments that would break this are
-// answered before reaching here (see exact_sincos_finish.cpp).
+// answered apart, on a harmless stand-in.
 
 #include <immintrin.h>
 #include <stddef.h>
@@ -163,6 +165,9 @@ struct SinCosFast {
     using namespace spectra_sincos;
     const V ax = abs(x);
     const VI in_domain = (ax >= splat(0x1p-27)) & (ax <= splat(0x1p34));
+    // |x| < 2^-27: sin x = x and cos x = 1 to the nearest double (see
+    // spectra_sincos_finish); NaN compares false and stays undecided.
+    const VI tiny = ax < splat(0x1p-27);
     // Lanes outside the domain compute on a harmless stand-in.
     const V a = in_domain ? ax : splat(1.0);
 
@@ -262,7 +267,7 @@ struct SinCosFast {
     // through with a factor of at most 1 (|d/dr sin| <= 1).
     const V s_err = abs(S_hi) * splat(0x1p-78) + reduction_error;
     const V c_err = abs(C_hi) * splat(0x1p-78) + reduction_error;
-    const VI ok = in_domain & decided(S_hi, S_lo, s_err) & decided(C_hi, C_lo, c_err);
+    const VI ok = (in_domain & decided(S_hi, S_lo, s_err) & decided(C_hi, C_lo, c_err)) | tiny;
 
     // Quadrant q = (kd >> 7) mod 4: sin x = (S, C, -S, -C)[q] and
     // cos x = (C, -S, -C, S)[q]; then the sine takes the sign of x.
@@ -273,8 +278,8 @@ struct SinCosFast {
     const VI sin_negative = (q >= splati(2)) ^ (as_bits(x) < splati(0));
     const VI cos_negative = (q == splati(1)) | (q == splati(2));
     const VI sign_bit = splati(INT64_MIN);
-    *sin_out = as_double(as_bits(sv) ^ (sin_negative & sign_bit));
-    *cos_out = as_double(as_bits(cv) ^ (cos_negative & sign_bit));
+    *sin_out = tiny ? x : as_double(as_bits(sv) ^ (sin_negative & sign_bit));
+    *cos_out = tiny ? splat(1.0) : as_double(as_bits(cv) ^ (cos_negative & sign_bit));
     if (parts) {
       parts->sin_lo = as_double(as_bits(odd ? C_lo : S_lo) ^ (sin_negative & sign_bit));
       parts->cos_lo = as_double(as_bits(odd ? S_lo : C_lo) ^ (cos_negative & sign_bit));

@@ -37,26 +37,67 @@ inline Factor unit_factor(double angle) {
   return f;
 }
 
-// Factors of count angles, out[i] = unit_factor(angle(i)) bit for bit. With
-// EXACT_SINCOS the angles go through the vectorised sine-cosine in runs of
-// kFactorRun (one call per run, a few KiB of stack); otherwise one
-// math-library call per angle, as unit_factor makes it.
+// Factors of many angles, out = unit_factor(angle) bit for bit, in any
+// grouping the caller likes: add() every angle with where its factor goes,
+// then flush() (every factor is in place after flush). Exact zeros are
+// answered at once, as unit_factor answers them.
+//
+// With EXACT_SINCOS the other angles are passed to the vectorised sine-cosine
+// in runs of up to kFactorRun: it costs several times more per angle in short
+// runs, so callers add whole rows of factors (several rows at once where they
+// are short) before flushing. Otherwise each angle is one math-library call
+// that writes straight into its factor: reading the two 8-byte results back
+// as one 16-byte value right after the call would stall on store forwarding.
 constexpr int32_t kFactorRun = 64;
 
+class FactorRuns {
+ public:
+  FactorRuns() = default;
+  FactorRuns(const FactorRuns&) = delete;
+  FactorRuns& operator=(const FactorRuns&) = delete;
+
+  void add(double angle, Factor* out) {
+    if (angle == 0.0) {
+      out->re = 1.0;
+      out->im = angle;
+      return;
+    }
+#if defined(SPECTRA_EXACT_SINCOS)
+    angle_[pending_] = angle;
+    out_[pending_] = out;
+    if (++pending_ == kFactorRun) flush();
+#else
+    sincos(angle, &out->im, &out->re);
+#endif
+  }
+
+  void flush() {
+#if defined(SPECTRA_EXACT_SINCOS)
+    if (pending_ == 0) return;
+    double s[kFactorRun], c[kFactorRun];
+    spectra::exact_sincos_array(angle_, s, c, size_t(pending_));
+    for (int32_t i = 0; i < pending_; ++i) {
+      out_[i]->re = c[i];
+      out_[i]->im = s[i];
+    }
+    pending_ = 0;
+#endif
+  }
+
+ private:
+#if defined(SPECTRA_EXACT_SINCOS)
+  double angle_[kFactorRun];
+  Factor* out_[kFactorRun];
+  int32_t pending_ = 0;
+#endif
+};
+
+// out[i] = unit_factor(angle(i)) for i < count, as one group.
 template <class AngleOf>
 inline void factors_of(int32_t count, AngleOf angle, Factor* out) {
-#if defined(SPECTRA_EXACT_SINCOS)
-  double x[kFactorRun], s[kFactorRun], c[kFactorRun];
-  for (int32_t begin = 0; begin < count; begin += kFactorRun) {
-    const int32_t run = count - begin < kFactorRun ? count - begin : kFactorRun;
-    for (int32_t i = 0; i < run; ++i) x[i] = angle(begin + i);
-    // +-0 gives (1, +-0) here too, as unit_factor answers it.
-    spectra::exact_sincos_array(x, s, c, size_t(run));
-    for (int32_t i = 0; i < run; ++i) out[begin + i] = Factor{c[i], s[i]};
-  }
-#else
-  for (int32_t i = 0; i < count; ++i) out[i] = unit_factor(angle(i));
-#endif
+  FactorRuns runs;
+  for (int32_t i = 0; i < count; ++i) runs.add(angle(i), &out[i]);
+  runs.flush();
 }
 
 }  // namespace
