@@ -144,17 +144,19 @@ void radix2_depth(const Depth& depth, const double* src, double* dst,
   for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
     const int32_t r_end = min_of(t, r_begin + kChunk);
     clear_upper_registers();
-    factors_of(r_end - r_begin, [=](int32_t i) { return q0 * double(r_begin + i); }, tw0);
+    FactorRuns runs;
+    for (int32_t r = r_begin; r < r_end; ++r) runs.add(q0 * double(r), &tw0[r - r_begin]);
     // The first depth reads its own rows of the table where they are.
     const Factor* row1 = tw1;
     if (!table.entries) {
-      factors_of(r_end - r_begin, [=](int32_t i) { return q1 * double(r_begin + i); }, tw1);
+      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q1 * double(r), &tw1[r - r_begin]);
     } else if (table.shift == 0) {
       row1 = table.entries + r_begin;
     } else {
       for (int32_t r = r_begin; r < r_end; ++r)
         tw1[r - r_begin] = table.entries[ptrdiff_t(r) << table.shift];
     }
+    runs.flush();
     radix2_rows<O>(src, dst, r_begin, r_end, t, m, f10, f11, tw0, row1);
   }
 }
@@ -314,6 +316,7 @@ void radix2_group(const Depth* first, const double* src, double* dst,
   for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
     const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
     clear_upper_registers();
+    FactorRuns runs;
     int row = 0;
     for (int l = 0; l < G; ++l) {
       const double q1 = 1.0 * first[l].s;
@@ -323,12 +326,13 @@ void radix2_group(const Depth* first, const double* src, double* dst,
           for (int32_t r = r_begin; r < r_end; ++r)
             rows[row][r - r_begin] = table.entries[ptrdiff_t(r + i * tg) << shift];
         } else {
-          factors_of(r_end - r_begin,
-                     [=](int32_t u) { return q1 * double(r_begin + u + i * tg); }, rows[row]);
+          for (int32_t r = r_begin; r < r_end; ++r)
+            runs.add(q1 * double(r + i * tg), &rows[row][r - r_begin]);
         }
         gf.twiddles[l][i] = rows[row];
       }
     }
+    runs.flush();
     radix2_group_rows<O, G>(src, dst, r_begin, r_end, tg, m, gf);
   }
 }
@@ -342,7 +346,7 @@ void radix2_group(const Depth* first, const double* src, double* dst,
 // outputs are formed again from the same inputs by the same operations and
 // stored again with the same bits. That needs src != dst, which holds for
 // every pass other than a radix-2 one.
-constexpr int32_t kSmallChunk = 16;
+constexpr int32_t kSmallChunk = 32;
 
 template <int D>
 struct SmallRadixFactors {
@@ -405,18 +409,22 @@ void small_radix_depth(const Depth& depth, const double* src, double* dst) {
   const int32_t t = depth.t;
   SmallRadixFactors<D> f;
   alignas(64) Factor rows[D][kSmallChunk];
+  clear_upper_registers();
+  FactorRuns runs;
   for (int k = 0; k < D; ++k) {
     const double q = double(k) * depth.s;
-    factors_of(D - 1, [=](int32_t u) { return double((u + 1) * t) * q; }, &f.inner[k][1]);
+    for (int j = 1; j < D; ++j) runs.add(double(j * t) * q, &f.inner[k][j]);
     f.twiddles[k] = rows[k];
   }
+  runs.flush();
   for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
     const int32_t r_end = min_of(t, r_begin + kSmallChunk);
     clear_upper_registers();
     for (int k = 0; k < D; ++k) {
       const double q = double(k) * depth.s;
-      factors_of(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, rows[k]);
+      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q * double(r), &rows[k][r - r_begin]);
     }
+    runs.flush();
     small_radix_rows<O, D>(src, dst, r_begin, r_end, t, depth.m, f);
   }
 }
@@ -478,17 +486,16 @@ void any_radix_rows(const double* src, double* dst, int32_t r_begin,
 }
 
 // A prime length: one block of sub-length 1, the direct sum. Its factors
-// serve a single output each, so each is used as soon as it is evaluated.
+// serve a single output each, so they are evaluated a row of kFactorRun at a
+// time (long runs for the vectorised sine-cosine, no reloads right after a
+// math-library call) and used at once, in the same order.
 inline void direct_sum(const Depth& depth, const double* src, double* dst) {
   using V = Ops128::V;
   clear_upper_registers();
+  Factor run[kFactorRun];
   for (int32_t k = 0; k < depth.d; ++k) {
     const double q = double(k) * depth.s;
     V acc = Ops128::load(src);
-#if defined(SPECTRA_EXACT_SINCOS)
-    // The vectorised sine-cosine wants runs of angles: a short row of
-    // factors at a time, used in the same order.
-    Factor run[kFactorRun];
     for (int32_t j_begin = 1; j_begin < depth.d; j_begin += kFactorRun) {
       const int32_t count = min_of(depth.d - j_begin, kFactorRun);
       factors_of(count, [=](int32_t i) { return double(j_begin + i) * q; }, run);
@@ -497,13 +504,6 @@ inline void direct_sum(const Depth& depth, const double* src, double* dst) {
                                             Ops128::splat(run[i].re),
                                             Ops128::im_part(run[i].im)));
     }
-#else
-    for (int32_t j = 1; j < depth.d; ++j) {
-      const Factor f = unit_factor(double(j) * q);
-      acc = Ops128::add(acc, Ops128::cmul(Ops128::load(src + at(j)),
-                                          Ops128::splat(f.re), Ops128::im_part(f.im)));
-    }
-#endif
     const Factor tw = unit_factor(q * 0.0);
     Ops128::store(dst + at(k), Ops128::cmul(acc, Ops128::splat(tw.re),
                                             Ops128::im_part(tw.im)));
