@@ -15,10 +15,12 @@ import math
 import os
 import random
 import resource
+import struct
 import sys
 import subprocess
 import tempfile
 import unittest
+import wave
 import xml.etree.ElementTree as ElementTree
 
 TOOL = os.environ["SPECTRUM_TOOL"]
@@ -256,9 +258,18 @@ class MalformedInputTest(Case):
         ("# samples: 4\nindex,a,b\n0,1,0\n1,1,0\n2,1,0\n", [],
          "the columns a and b hold a real spectrum; read it with --real --inverse"),
         ("index,re,im\n0,1,0\n1,1,0\n", ["--real"], "the columns re and im hold complex values"),
-        ("index,re,im\n0,1,0\n2,1,0\n", [], "in.txt:3: index 2 where 1 was expected"),
+        ("index,re,im\n0,1,0\n2,1,0\n", [], "in.txt:3: index \"2\" where 1 was expected"),
         ("# samples: 4\na,b\n1,0\n1,0\n1,0\n", ["--real", "--inverse", "--length", "5"],
          "--length 5 contradicts the \"# samples: 4\" line"),
+        # A spreadsheet export: a header with units, a cell it could not compute.
+        ('"Time (s)","Voltage (V)"\n0,1\n0.1,#N/A\n0.2,3\n0.3,4\n', ["--column", "Voltage (V)"],
+         'in.txt:3: column 2 ("Voltage (V)"): "#N/A" is not a number'),
+        ('"Time (s)","Voltage (V)"\n0,1\n0.1,2\n', [],
+         'in.txt:1: the header names "Time (s)", "Voltage (V)"; pick the column'),
+        ("1\n2\0\x1b[2J\n", [], 'in.txt:2: "2\\0\\x1b[2J" is not a number'),
+        ("; Sample Rate 8000\n; Channels 1\n 0 1\n 0.000125 2\n", ["--rate", "44100"],
+         "in.txt: --rate 44100 disagrees with the file's own rate of 8000 Hz"),
+        ("1\n2\n", ["--channel", "2"], "in.txt: --channel applies to audio files"),
     ]
 
     def test_messages_and_nothing_written(self):
@@ -304,6 +315,56 @@ class MalformedInputTest(Case):
         self.assertEqual(result.returncode, 1)
         self.assertIn("cannot create", result.stderr)
         self.assertEqual(os.listdir(self.dir), [])
+
+
+def write_wav(path, rate, channels, frames):
+    """16-bit PCM through Python's wave module; frames are tuples of ints."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<%dh" % channels, *f) for f in frames))
+
+
+class RecordingTest(Case):
+    """Audio and the text sox writes: the rate from the file, one channel."""
+    RATE, N, BIN = 8000, 400, 25  # 500 Hz
+
+    def frames(self):
+        # Left: a full-scale-ish 500 Hz cosine; right: silence.
+        return [(round(16384 * math.cos(2 * math.pi * self.BIN * i / self.N)), 0)
+                for i in range(self.N)]
+
+    def test_wav_by_content_with_its_rate(self):
+        path = os.path.join(self.dir, "recording.data")  # not named .wav: found by content
+        write_wav(path, self.RATE, 2, self.frames())
+        comments, header, rows = parse_csv(self.ok(["--real", path]).stdout)
+        self.assertEqual(header, ["index", "frequency", "a", "b", "magnitude"])
+        self.assertIn("# input: WAV (Microsoft), channel 1 of 2, 8000 Hz", comments)
+        peak = max(rows, key=lambda r: r["magnitude"])
+        self.assertEqual(peak["frequency"], 500.0)
+        self.assertAlmostEqual(peak["a"], self.N * 0.5, delta=1e-3)  # a_k = N * amplitude
+        _, _, right = parse_csv(self.ok(["--real", "--channel", "2", path]).stdout)
+        self.assertEqual({r["magnitude"] for r in right}, {0.0})
+        self.ok(["--real", "--rate", "8000", path])
+
+    def test_sox_dat_text(self):
+        lines = ["; Sample Rate 8000", "; Channels 2"]
+        lines += [f"  {i / self.RATE:.9g}  {l / 32768!r}  {r / 32768!r}"
+                  for i, (l, r) in enumerate(self.frames())]
+        path = os.path.join(self.dir, "recording.dat")
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        _, header, rows = parse_csv(self.ok(["--real", path]).stdout)
+        self.assertEqual(header[:2], ["index", "frequency"])
+        self.assertEqual(max(rows, key=lambda r: r["magnitude"])["frequency"], 500.0)
+
+    def test_two_unnamed_columns_are_complex_and_said_so(self):
+        result = self.ok([], stdin_text="1,5\n2,5\n")
+        self.assertIn("two columns without a header are read as real and imaginary parts",
+                      result.stderr)
+        self.assertEqual(parse_csv(result.stdout)[2][0]["im"], 10.0)
+        self.assertEqual(self.ok([], stdin_text="1,5\n2,5\n".replace(",", ".")).stderr, "")
 
 
 class SlowLengthTest(Case):

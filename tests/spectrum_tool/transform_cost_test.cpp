@@ -32,17 +32,35 @@ TEST(TransformCost, PrimeFactorsAndEvaluations) {
 }
 
 TEST(TransformCost, WarnsOnlyWhereLargePrimeFactorsMakeItSlow) {
-  const std::string prime = spectrum::slow_length_warning(1009);
+  const std::string prime = spectrum::slow_length_warning(1009, "FIX");
   EXPECT_NE(prime.find("N = 1009 is prime"), std::string::npos) << prime;
   EXPECT_NE(prime.find("1016064 sine-cosine evaluations"), std::string::npos) << prime;
 
-  const std::string factored = spectrum::slow_length_warning(2 * 2 * 4099);
+  EXPECT_EQ(prime.substr(prime.size() - 4), " FIX");
+  const std::string factored = spectrum::slow_length_warning(2 * 2 * 4099, "");
   EXPECT_NE(factored.find("N = 16396 = 2 * 2 * 4099"), std::string::npos) << factored;
   EXPECT_NE(factored.find(std::to_string(8198ull + 4098ull * 4098)), std::string::npos) << factored;
 
   // Small prime factors, or too little work to notice, whatever the factors.
   for (std::int64_t quiet : {1024, 1 << 20, 44100, 48000, 1000000, 101, 2 * 499})
-    EXPECT_EQ(spectrum::slow_length_warning(quiet), "") << quiet;
+    EXPECT_EQ(spectrum::slow_length_warning(quiet, "FIX"), "") << quiet;
+}
+
+TEST(TransformCost, NearestLengthsWithFactorsOfAtMostSeven) {
+  const struct {
+    std::int64_t n, at_most, at_least;
+  } cases[] = {
+      {1, 1, 1}, {11, 10, 12}, {44089, 43904, 44100}, {44100, 44100, 44100},
+      {1009, 1008, 1024}, {2147483647, 2144153025, 2147483648},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(spectrum::smooth_length_at_most(c.n), c.at_most) << c.n;
+    EXPECT_EQ(spectrum::smooth_length_at_least(c.n), c.at_least) << c.n;
+  }
+  EXPECT_EQ(spectrum::trim_or_pad_fix(44089),
+            "--trim-to 43904 (drops the last 185 samples) or --pad-to 44100 (adds 11 zeros) "
+            "makes it a length whose prime factors are at most 7; --trim-to smooth or --pad-to "
+            "smooth does the same.");
 }
 
 }  // namespace

@@ -27,6 +27,20 @@ std::int64_t positive_whole_number(std::string_view option, std::string_view tex
   return value;
 }
 
+double number(std::string_view option, std::string_view text) {
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    throw UsageError(std::string(option) + " needs a number, not \"" + std::string(text) + "\"");
+  return value;
+}
+
+// A length, or "smooth" (0) for the nearest with prime factors of at most 7.
+std::int64_t target_length(std::string_view option, std::string_view text) {
+  if (text == "smooth") return 0;
+  return positive_whole_number(option, text);
+}
+
 }  // namespace
 
 Options parse_options(int argc, const char* const* argv) {
@@ -74,6 +88,39 @@ Options parse_options(int argc, const char* const* argv) {
       options.rate = positive_number(name, value());
     } else if (name == "--length") {
       options.length = positive_whole_number(name, value());
+    } else if (name == "--column") {
+      options.column = std::string(value());
+      if (options.column->empty()) throw UsageError("--column needs a name or a position");
+    } else if (name == "--channel") {
+      options.channel = positive_whole_number(name, value());
+    } else if (name == "--window") {
+      const auto text = value();
+      const auto kind = window_by_name(text);
+      if (!kind)
+        throw UsageError("--window is none, hann, hamming, blackman or flattop, not \"" +
+                         std::string(text) + "\"");
+      options.window = *kind;
+    } else if (name == "--db") {
+      no_value();
+      options.db = true;
+    } else if (name == "--segment") {
+      options.segment = positive_whole_number(name, value());
+      if (*options.segment < 2) throw UsageError("--segment needs at least 2 samples");
+    } else if (name == "--overlap") {
+      options.overlap = number(name, value());
+      if (!(*options.overlap >= 0 && *options.overlap < 1))
+        throw UsageError("--overlap is a fraction of a segment, at least 0 and below 1");
+    } else if (name == "--pad-to") {
+      options.pad_to = target_length(name, value());
+    } else if (name == "--trim-to") {
+      options.trim_to = target_length(name, value());
+    } else if (name == "--fmin") {
+      options.fmin = number(name, value());
+    } else if (name == "--fmax") {
+      options.fmax = number(name, value());
+    } else if (name == "--log-frequency") {
+      no_value();
+      options.log_frequency = true;
     } else if (name == "--svg") {
       options.svg_path = std::string(value());
       if (options.svg_path.empty()) throw UsageError("--svg needs a file name");
@@ -87,6 +134,19 @@ Options parse_options(int argc, const char* const* argv) {
   if (options.help) return options;
   if (options.inverse && !options.svg_path.empty())
     throw UsageError("--svg plots a spectrum; it cannot be used with --inverse");
+  if (options.inverse && (options.column || options.channel))
+    throw UsageError("--column and --channel pick the signal to transform; they cannot be used "
+                     "with --inverse");
+  if (options.inverse && (options.window != WindowKind::kNone || options.db || options.segment ||
+                          options.pad_to || options.trim_to))
+    throw UsageError("--window, --db, --segment, --pad-to and --trim-to shape a spectrum; they "
+                     "cannot be used with --inverse");
+  if (options.overlap && !options.segment) throw UsageError("--overlap needs --segment");
+  if (options.pad_to && options.trim_to) throw UsageError("--pad-to and --trim-to exclude each other");
+  if ((options.fmin || options.fmax || options.log_frequency) && options.svg_path.empty())
+    throw UsageError("--fmin, --fmax and --log-frequency shape the plot; they need --svg");
+  if (options.fmin && options.fmax && !(*options.fmin < *options.fmax))
+    throw UsageError("--fmin must be below --fmax");
   if (options.length && !(options.real && options.inverse))
     throw UsageError("--length only applies to --real --inverse");
   return options;

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "window.h"
+
 namespace spectrum {
 
 class UsageError : public std::runtime_error {
@@ -23,6 +25,17 @@ struct Options {
   std::string svg_path;               // empty: no plot
   std::string output_path = "-";      // "-": standard output
   std::string input_path = "-";       // "-": standard input
+  std::optional<std::string> column;  // a header name or a 1-based position
+  std::optional<std::int64_t> channel;  // 1-based, of an audio file
+  WindowKind window = WindowKind::kNone;
+  bool db = false;                      // a level_db column, a dB plot
+  std::optional<std::int64_t> segment;  // Welch's average over segments of this length
+  std::optional<double> overlap;        // fraction of a segment, [0, 1)
+  // --pad-to / --trim-to: a length, or 0 for the nearest one whose prime
+  // factors are at most 7.
+  std::optional<std::int64_t> pad_to, trim_to;
+  std::optional<double> fmin, fmax;     // the plot's frequency range
+  bool log_frequency = false;
 };
 
 // Throws UsageError for unknown options, missing or bad option values and

@@ -49,33 +49,39 @@ void append_number(std::string& out, double value) {
   out.append(buffer, end);
 }
 
-void write_complex_spectrum(OutputFile& out, const std::vector<double>& re,
-                            const std::vector<double>& im, std::optional<double> rate) {
-  RowWriter rows(out);
-  rows.text(rate ? "index,frequency,re,im,magnitude\n" : "index,re,im,magnitude\n");
-  const std::size_t n = re.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    rows.index(k);
-    if (rate) rows.number(bin_to_hz(signed_bin(k, n), n, *rate));
-    rows.number(re[k]);
-    rows.number(im[k]);
-    rows.number(std::hypot(re[k], im[k]));
-    rows.end_row();
-  }
+double level_db(double magnitude, double reference) {
+  return 20 * std::log10(magnitude / reference);
 }
 
-void write_real_spectrum(OutputFile& out, const RealSpectrumRows& spectrum, std::size_t n,
-                         std::optional<double> rate) {
+void write_spectrum(OutputFile& out, const Spectrum& spectrum, std::optional<double> rate,
+                    const std::vector<std::string>& comments, bool db) {
   RowWriter rows(out);
-  rows.text("# samples: ");
-  rows.index(n);
-  rows.text(rate ? "\nindex,frequency,a,b,magnitude\n" : "\nindex,a,b,magnitude\n");
-  for (std::size_t k = 0; k < spectrum.a.size(); ++k) {
+  for (const auto& comment : comments) {
+    rows.text("# ");
+    rows.text(comment.c_str());
+    rows.text("\n");
+  }
+  const std::size_t n = spectrum.n;
+  if (spectrum.real) {
+    rows.text("# samples: ");
+    rows.index(n);
+    rows.text("\n");
+  }
+  rows.text(rate ? "index,frequency" : "index");
+  const bool values = !spectrum.first.empty();
+  if (values) rows.text(spectrum.real ? ",a,b" : ",re,im");
+  rows.text(db ? ",magnitude,level_db\n" : ",magnitude\n");
+  const double reference = spectrum.reference();
+  for (std::size_t k = 0; k < spectrum.magnitude.size(); ++k) {
     rows.index(k);
-    if (rate) rows.number(bin_to_hz(static_cast<double>(k), n, *rate));
-    rows.number(spectrum.a[k]);
-    rows.number(spectrum.b[k]);
-    rows.number(std::hypot(spectrum.a[k], spectrum.b[k]));
+    if (rate)
+      rows.number(bin_to_hz(spectrum.real ? static_cast<double>(k) : signed_bin(k, n), n, *rate));
+    if (values) {
+      rows.number(spectrum.first[k]);
+      rows.number(spectrum.second[k]);
+    }
+    rows.number(spectrum.magnitude[k]);
+    if (db) rows.number(level_db(spectrum.magnitude[k], reference));
     rows.end_row();
   }
 }

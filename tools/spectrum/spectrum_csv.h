@@ -8,19 +8,21 @@
 #include <vector>
 
 #include "output_file.h"
-#include "real_spectrum_rows.h"
+#include "forward_spectrum.h"
 
 namespace spectrum {
 
 void append_number(std::string& out, double value);
 
-// index[,frequency],re,im,magnitude
-void write_complex_spectrum(OutputFile& out, const std::vector<double>& re,
-                            const std::vector<double>& im, std::optional<double> rate);
+// Comment lines ("# " + each of `comments`), then index[,frequency],re,im,
+// magnitude (complex) or, after "# samples: N", index[,frequency],a,b,
+// magnitude for k = 0..N/2 (real); an averaged spectrum has no re, im or a,
+// b. With `db`, a last column level_db = 20 log10(magnitude / reference).
+void write_spectrum(OutputFile& out, const Spectrum& spectrum, std::optional<double> rate,
+                    const std::vector<std::string>& comments, bool db);
 
-// "# samples: N", then index[,frequency],a,b,magnitude for k = 0..N/2.
-void write_real_spectrum(OutputFile& out, const RealSpectrumRows& rows, std::size_t n,
-                         std::optional<double> rate);
+// 20 log10(magnitude / reference); -inf for a magnitude of 0.
+double level_db(double magnitude, double reference);
 
 // index[,time],re,im
 void write_complex_signal(OutputFile& out, const std::vector<double>& re,

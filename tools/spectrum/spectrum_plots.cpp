@@ -1,49 +1,39 @@
 #include "spectrum_plots.h"
 
-#include <cmath>
-
 #include "frequency.h"
+#include "quoted_text.h"
 #include "svg_plot.h"
+#include "window.h"
 
 namespace spectrum {
-namespace {
 
-PlotData labelled_plot(const std::string& source, std::size_t n, const char* kind,
-                       std::optional<double> rate, const char* y_label) {
+std::string spectrum_svg(const Spectrum& s, const std::string& source,
+                         std::optional<double> rate, const PlotOptions& options) {
+  const std::size_t n = s.n;
   PlotData plot;
-  plot.title = "Magnitude spectrum of " + source + " (N = " + std::to_string(n) + ", " + kind + ")";
+  std::string what = s.real ? "real transform" : "complex transform";
+  if (s.segments > 0) what += ", average of " + std::to_string(s.segments) + " segments";
+  plot.title = (options.db ? "Level spectrum of " : "Magnitude spectrum of ") +
+               escaped_text(source) + " (N = " + std::to_string(n) + ", " + what + ")";
   plot.x_label = rate ? "frequency (Hz)" : "frequency (cycles per N samples)";
   plot.frequency_unit = rate ? " Hz" : "";
-  plot.y_label = y_label;
-  return plot;
-}
-
-double axis_value(double bin, std::size_t n, std::optional<double> rate) {
-  return rate ? bin_to_hz(bin, n, *rate) : bin;
-}
-
-}  // namespace
-
-std::string complex_spectrum_svg(const ComplexValues& spectrum, const std::string& source,
-                                 std::optional<double> rate) {
-  const std::size_t n = spectrum.re.size();
-  PlotData plot = labelled_plot(source, n, "complex transform", rate, "magnitude |X[k]|");
-  // Negative frequencies first, so that the axis runs from -rate/2 to rate/2.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t k = (i + n / 2 + 1) % n;
-    plot.frequency.push_back(axis_value(signed_bin(k, n), n, rate));
-    plot.magnitude.push_back(std::hypot(spectrum.re[k], spectrum.im[k]));
+  plot.x_counts_bins = !rate;
+  plot.y_label = s.real ? "magnitude \u221A(a\u00B2 + b\u00B2) = 2|X[k]|" : "magnitude |X[k]|";
+  if (s.segments > 0) plot.y_label = "RMS " + plot.y_label + " over the segments";
+  if (options.db) {
+    plot.db_reference = s.reference();
+    plot.y_label = "level (dB relative to an amplitude of 1)";
   }
-  return render_svg(plot);
-}
-
-std::string real_spectrum_svg(const RealSpectrumRows& rows, std::size_t n,
-                              const std::string& source, std::optional<double> rate) {
-  PlotData plot = labelled_plot(source, n, "real transform", rate,
-                                "magnitude \u221A(a\u00B2 + b\u00B2) = 2|X[k]|");
-  for (std::size_t k = 0; k < rows.a.size(); ++k) {
-    plot.frequency.push_back(axis_value(static_cast<double>(k), n, rate));
-    plot.magnitude.push_back(std::hypot(rows.a[k], rows.b[k]));
+  plot.x_min = options.fmin;
+  plot.x_max = options.fmax;
+  plot.log_x = options.log_frequency;
+  const auto axis_value = [&](double bin) { return rate ? bin_to_hz(bin, n, *rate) : bin; };
+  const std::size_t rows = s.magnitude.size();
+  // A complex spectrum's negative frequencies first, so the axis ascends.
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::size_t k = s.real ? i : (i + n / 2 + 1) % n;
+    plot.frequency.push_back(axis_value(s.real ? static_cast<double>(k) : signed_bin(k, n)));
+    plot.magnitude.push_back(s.magnitude[k]);
   }
   return render_svg(plot);
 }

@@ -1,23 +1,24 @@
-// The magnitude plots of the two kinds of spectrum.
+// The magnitude plot of a forward spectrum.
 #ifndef SPECTRUM_SPECTRUM_PLOTS_H
 #define SPECTRUM_SPECTRUM_PLOTS_H
 
 #include <optional>
 #include <string>
 
-#include "real_spectrum_rows.h"
-#include "transform_input.h"
+#include "forward_spectrum.h"
 
 namespace spectrum {
 
-// |X[k]| over frequencies from -rate/2 to rate/2 (in Hz with a rate, else in
-// cycles per N samples).
-std::string complex_spectrum_svg(const ComplexValues& spectrum, const std::string& source,
-                                 std::optional<double> rate);
+struct PlotOptions {
+  bool db = false;                 // level in dB (see Spectrum::reference) instead of magnitude
+  std::optional<double> fmin, fmax;  // in the frequency axis's unit
+  bool log_frequency = false;      // positive frequencies on a logarithmic axis
+};
 
-// sqrt(a_k^2 + b_k^2) = 2|X[k]| for k = 0..N/2.
-std::string real_spectrum_svg(const RealSpectrumRows& rows, std::size_t n,
-                              const std::string& source, std::optional<double> rate);
+// Frequencies in Hz with a rate, else in cycles per N samples (bins); a
+// complex spectrum from -rate/2 to rate/2, a real one from 0 to rate/2.
+std::string spectrum_svg(const Spectrum& spectrum, const std::string& source,
+                         std::optional<double> rate, const PlotOptions& options);
 
 }  // namespace spectrum
 

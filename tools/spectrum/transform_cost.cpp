@@ -41,7 +41,39 @@ std::uint64_t sine_cosine_evaluations(std::int64_t n) {
   return count;
 }
 
-std::string slow_length_warning(std::int64_t n) {
+namespace {
+
+bool smooth(std::int64_t n) {
+  for (const std::int64_t p : {2, 3, 5, 7})
+    while (n % p == 0) n /= p;
+  return n == 1;
+}
+
+}  // namespace
+
+// Lengths with factors of at most 7 lie within a few percent of each other
+// at every size, so a walk to the next one is short.
+std::int64_t smooth_length_at_least(std::int64_t n) {
+  while (!smooth(n)) ++n;
+  return n;
+}
+
+std::int64_t smooth_length_at_most(std::int64_t n) {
+  while (n > 1 && !smooth(n)) --n;
+  return n;
+}
+
+std::string trim_or_pad_fix(std::int64_t n) {
+  const std::int64_t below = smooth_length_at_most(n), above = smooth_length_at_least(n);
+  std::string fix = "--trim-to " + std::to_string(below) + " (drops the last " +
+                    std::to_string(n - below) + " samples) or --pad-to " + std::to_string(above) +
+                    " (adds " + std::to_string(above - n) +
+                    " zeros) makes it a length whose prime factors are at most 7; "
+                    "--trim-to smooth or --pad-to smooth does the same.";
+  return fix;
+}
+
+std::string slow_length_warning(std::int64_t n, const std::string& fix) {
   const std::uint64_t evaluations = sine_cosine_evaluations(n);
   std::int64_t power = 2;
   while (power < n) power *= 2;
@@ -62,7 +94,7 @@ std::string slow_length_warning(std::int64_t n) {
          ", so the transform takes " + std::to_string(evaluations) +
          " sine-cosine evaluations, " + std::to_string(evaluations / power_evaluations) +
          " times as many as N = " + std::to_string(power) +
-         " would. Lengths with small prime factors are much faster.";
+         " would. " + fix;
 }
 
 }  // namespace spectrum

@@ -15,9 +15,19 @@ std::vector<std::int64_t> prime_factors(std::int64_t n);  // ascending, with rep
 
 std::uint64_t sine_cosine_evaluations(std::int64_t n);
 
+// The nearest lengths whose prime factors are all at most 7, at or above and
+// at or below n (n >= 1); they cost about as little as a power of two.
+std::int64_t smooth_length_at_least(std::int64_t n);
+std::int64_t smooth_length_at_most(std::int64_t n);
+
 // A warning, for lengths whose large prime factors make the transform far
-// slower than one of a power-of-two length at least as long; empty otherwise.
-std::string slow_length_warning(std::int64_t n);
+// slower than one of a power-of-two length at least as long, ending with
+// `fix` (what to do about it); empty otherwise.
+std::string slow_length_warning(std::int64_t n, const std::string& fix);
+
+// The fix for a whole signal of n samples: the --trim-to and --pad-to that
+// reach the nearest lengths with prime factors of at most 7.
+std::string trim_or_pad_fix(std::int64_t n);
 
 }  // namespace spectrum
 
