@@ -368,14 +368,115 @@ class RecordingTest(Case):
 
 
 class SlowLengthTest(Case):
-    def test_prime_length_warns_with_the_evaluation_count(self):
+    def test_prime_length_warns_with_the_evaluation_count_and_the_fix(self):
         result = self.ok([], stdin_text="1\n" * 1009)
         self.assertIn("N = 1009 is prime", result.stderr)
         self.assertIn("1016064 sine-cosine evaluations", result.stderr)
+        self.assertIn("--trim-to 1008 (drops the last 1 samples) or --pad-to 1024 (adds 15 zeros)",
+                      result.stderr)
         self.assertEqual(len(parse_csv(result.stdout)[2]), 1009)
+
+    def test_the_fix_is_quiet(self):
+        for option, n, comment in [("--pad-to", 1024, "# padded: 15 zeros added after the 1009 samples"),
+                                   ("--trim-to", 1008, "# trimmed: the last 1 of 1009 samples dropped")]:
+            for value in ("smooth", str(n)):
+                result = self.ok(["--real", option, value], stdin_text="1\n" * 1009)
+                self.assertEqual(result.stderr, "")
+                comments, _, rows = parse_csv(result.stdout)
+                self.assertIn(f"# samples: {n}", comments)
+                self.assertTrue(any(c.startswith(comment) for c in comments), comments)
+                self.assertEqual(rows[0]["a"], 2 * 1009 if option == "--pad-to" else 2 * 1008)
+
+    def test_slow_segment_names_a_fast_one(self):
+        result = self.ok(["--segment", "1009"], stdin_text="1\n" * 2018)
+        self.assertIn("A --segment whose prime factors are at most 7 (1024", result.stderr)
 
     def test_smooth_length_is_quiet(self):
         self.assertEqual(self.ok([], stdin_text="1\n" * 1024).stderr, "")
+
+
+class AnalysisTest(Case):
+    """Windows, decibels and averages: amplitudes read back from the header."""
+    N, BIN, AMPLITUDE = 1024, 32, 0.5
+
+    def tone(self, length, phase=0.3):
+        return [self.AMPLITUDE * math.cos(2 * math.pi * self.BIN * i / self.N + phase)
+                for i in range(length)]
+
+    @staticmethod
+    def comment(comments, key):
+        found = [c for c in comments if c.startswith("# " + key + ":")]
+        return found[0] if found else None
+
+    def test_windows_keep_amplitudes_readable(self):
+        text = "".join(f"{v!r}\n" for v in self.tone(self.N))
+        for window, gain in [("none", 1), ("hann", 0.5), ("hamming", 0.54), ("blackman", 0.42),
+                             ("flattop", 0.21557895)]:
+            with self.subTest(window=window):
+                comments, header, rows = parse_csv(
+                    self.ok(["--real", "--window", window, "--db"], stdin_text=text).stdout)
+                self.assertEqual(header, ["index", "a", "b", "magnitude", "level_db"])
+                stated = self.comment(comments, "window")
+                if window == "none":
+                    self.assertIsNone(stated)
+                else:
+                    self.assertIn(f"# window: {window} (periodic), coherent gain {gain!r}", stated)
+                reference = self.N * gain
+                stated = self.comment(comments, "level_db")
+                self.assertEqual(float(stated.split("magnitude / ")[1].split(")")[0]), reference)
+                peak = rows[self.BIN]
+                self.assertAlmostEqual(peak["magnitude"] / reference, self.AMPLITUDE, places=9)
+                self.assertAlmostEqual(peak["level_db"], 20 * math.log10(self.AMPLITUDE), places=7)
+                self.assertEqual(max(rows, key=lambda r: r["magnitude"])["index"], self.BIN)
+
+    def test_welch_average(self):
+        length = 10 * self.N + 100
+        text = "".join(f"{v!r}\n" for v in self.tone(length))
+        for options, rows_wanted, segments, apart, unused in [
+            (["--real", "--window", "hann"], self.N // 2 + 1, 19, 512, 100),
+            (["--window", "hann", "--overlap", "0.75"], self.N, 37, 256, 100),
+            (["--real"], self.N // 2 + 1, 10, 1024, 100),
+        ]:
+            with self.subTest(options=options):
+                result = self.ok(options + ["--segment", str(self.N), "--rate", "1024", "--db"],
+                                 stdin_text=text)
+                comments, header, rows = parse_csv(result.stdout)
+                self.assertEqual(header, ["index", "frequency", "magnitude", "level_db"])
+                self.assertEqual(len(rows), rows_wanted)
+                self.assertIn(f"averaged (Welch): {segments} segments of {self.N} samples, "
+                              f"starting {apart} apart", self.comment(comments, "averaged (Welch)"))
+                self.assertIn(f"the last {unused} samples are unused",
+                              self.comment(comments, "averaged (Welch)"))
+                # Every segment sees the same tone, so the root of the mean
+                # power is one segment's magnitude: the amplitude times N * G
+                # (a real tone splits between +f and -f in the complex transform).
+                expected = 20 * math.log10(self.AMPLITUDE) - (0 if "--real" in options else 20 * math.log10(2))
+                self.assertAlmostEqual(rows[self.BIN]["level_db"], expected, places=7)
+                self.assertEqual(rows[self.BIN]["frequency"], 32.0)
+
+    def test_silence_is_minus_infinity_db(self):
+        _, _, rows = parse_csv(self.ok(["--real", "--db"], stdin_text="0\n" * 8).stdout)
+        self.assertEqual({r["level_db"] for r in rows}, {-math.inf})
+
+    def test_bad_analysis_options(self):
+        for args, status, message in [
+            (["--segment", "9"], 1, "--segment 9 is longer than the signal's 8 samples"),
+            (["--segment", "1"], 2, "--segment needs at least 2 samples"),
+            (["--window", "kaiser"], 2, "--window is none, hann, hamming, blackman or flattop"),
+            (["--segment", "4", "--overlap", "1"], 2, "--overlap is a fraction of a segment"),
+            (["--overlap", "0.5"], 2, "--overlap needs --segment"),
+            (["--inverse", "--db"], 2, "cannot be used with --inverse"),
+            (["--pad-to", "4"], 1, "--pad-to 4 is shorter than the signal's 8 samples"),
+            (["--trim-to", "9"], 1, "--trim-to 9 is longer than the signal's 8 samples"),
+            (["--pad-to", "16", "--trim-to", "4"], 2, "--pad-to and --trim-to exclude each other"),
+            (["--fmin", "3"], 2, "they need --svg"),
+            (["--svg", "p.svg", "--fmin", "3", "--fmax", "2"], 2, "--fmin must be below --fmax"),
+        ]:
+            with self.subTest(args=args):
+                result = run(args, stdin_text="1\n" * 8, cwd=self.dir)
+                self.assertEqual((result.returncode, result.stdout), (status, ""))
+                self.assertIn(message, result.stderr)
+                self.assertEqual(os.listdir(self.dir), [])
 
 
 class SvgTest(Case):
@@ -409,6 +510,49 @@ class SvgTest(Case):
         _, texts, _ = self.plot(["--rate", "120"], text)
         for label in ("-7 Hz", "7 Hz", "-20 Hz", "20 Hz"):
             self.assertIn(label, texts)
+
+    def test_square_wave_peaks_labelled_where_labels_fit(self):
+        n, rate = 4410, 44100
+        text = "".join("1\n" if math.sin(2 * math.pi * 220 * i / rate) >= 0 else "-1\n"
+                       for i in range(n))
+        _, texts, _ = self.plot(["--real", "--rate", str(rate)], text)
+        for label in ("220 Hz", "660 Hz", "1100 Hz"):
+            self.assertIn(label, texts)
+        _, texts, _ = self.plot(["--rate", str(rate)], text)
+        self.assertIn("220 Hz", texts)
+
+    def tick_texts(self, root, anchor):
+        return ["".join(t.itertext()) for t in root.iter(SVG_NS + "text")
+                if t.get("text-anchor") == anchor and t.get("fill") is None]
+
+    def test_axes(self):
+        text = "".join(f"{math.cos(2 * math.pi * 50 * i / 1000)!r}\n" for i in range(1000))
+        # One format per axis: 0, 200000, ... 1000000 would mix "1e+06" with
+        # "800000" under %g.
+        root, _, _ = self.plot(["--real", "--rate", "2000000"], text)
+        x_ticks = self.tick_texts(root, "middle")[1:-1]  # the title and axis title aside
+        x_ticks = [t for t in x_ticks if t[0].isdigit() or t[0] == "-"]
+        self.assertGreater(len(x_ticks), 3)
+        self.assertTrue(all("e+" in t for t in x_ticks), x_ticks)
+        self.assertEqual(len({len(t.split("e")[0]) for t in x_ticks}), 1, x_ticks)
+        # Bins without a rate: whole-number ticks even for N = 4.
+        root, _, _ = self.plot([], "1\n2\n3\n4\n")
+        x_ticks = [t for t in self.tick_texts(root, "middle") if t[0].isdigit() or t[0] == "-"]
+        self.assertEqual(x_ticks, ["-1", "0", "1", "2"])
+        # Decibels, a range, a logarithmic axis.
+        root, texts, _ = self.plot(["--real", "--rate", "1000", "--db", "--window", "hann",
+                                    "--fmin", "10", "--fmax", "400", "--log-frequency"], text)
+        self.assertIn("level (dB relative to an amplitude of 1)", texts)
+        x_ticks = [t for t in self.tick_texts(root, "middle") if t[0].isdigit()]
+        self.assertEqual(x_ticks, ["10", "20", "50", "100", "200"])
+        self.assertIn("50 Hz", texts)
+        self.assertIn("-20", self.tick_texts(root, "end"))
+
+    def test_nothing_finite_is_said(self):
+        _, texts, _ = self.plot([], "nan\nnan\ninf\n")
+        self.assertIn("nothing to draw: none of the 3 values shown is finite", texts)
+        _, texts, _ = self.plot(["--real", "--db"], "0\n0\n0\n0\n")
+        self.assertTrue(any(t.startswith("nothing to draw") for t in texts), texts)
 
     def test_file_name_with_markup_characters(self):
         name = "a&b <c> \"d\" 'e'.txt"

@@ -158,10 +158,19 @@ const char* usage_text() {
 Discrete Fourier transform of a signal read from FILE (or standard input when
 FILE is missing or "-"), written as CSV with a header line.
 
-Input: one value a line (real samples), or two values a line (real and
-imaginary parts), separated by commas, tabs or spaces; '#' starts a comment.
-The tool's own CSV output is read back by its header: the columns re and im,
-a and b, or x are used, and the others ignored.
+Input, recognised by content:
+  - audio (WAV, FLAC, AIFF, Ogg Vorbis... whatever libsndfile reads): one
+    channel (--channel), samples as libsndfile gives them in doubles (full
+    scale 1), the rate from the file; a --rate that disagrees is an error.
+  - sox's .dat text ("; Sample Rate" first): the same, a column a channel.
+  - text: one value a line (real samples) or two (real and imaginary parts;
+    the tool says so on standard error), separated by ';' (a decimal comma is
+    then allowed), ',', tabs or spaces; fields may be "quoted". A line whose
+    first character is '#' is a comment, unless it is a spreadsheet error
+    value such as #N/A. A first line of names is a header: --column picks a
+    column by name or position; the tool's own columns (x; re, im; a, b) are
+    found by name. Every cell read must be a number: #N/A, an empty cell or
+    text is an error naming the line and column, and nothing is written.
 
 Options:
   --real          real transform (REALSPEC): one row per frequency k = 0..N/2
@@ -175,7 +184,33 @@ Options:
   --rate HZ       sampling rate: adds a frequency column (Hz; indices above
                   N/2 of a complex spectrum are the negative frequencies
                   (k - N) * HZ / N), or a time column for --inverse
+  --column NAME|K the column of a table to transform, by its header name
+                  (as written, or in other capitals) or 1-based position
+  --channel K     the channel of an audio file (1-based, default 1)
+  --window W      none (default), hann, hamming, blackman or flattop, in the
+                  periodic form, applied to the samples before the transform
+                  (outside the libraries); the header comment gives the
+                  coherent gain G: a sinusoid of amplitude A centred on a bin
+                  has magnitude A * N * G
+  --db            adds level_db = 20 log10(magnitude / (N * G)): 0 dB is a
+                  sinusoid of amplitude 1 (full scale for audio; for text, 1
+                  in the input's units), stated in the header comment; the
+                  plot's level axis is in dB
+  --segment N     Welch's averaged spectrum: segments of N samples, each
+                  windowed and transformed; their powers (squared magnitudes)
+                  are averaged, and magnitude is the root of that mean. Rows
+                  are k = 0..N/2 with --real, else k = 0..N-1; a, b or re, im
+                  are left out. Samples after the last whole segment are
+                  unused (the header comment says how many)
+  --overlap F     fraction of a segment shared by neighbours, 0 <= F < 1
+                  (default 0.5 with a window, 0 without)
+  --pad-to N|smooth  zeros added at the end up to N samples, or up to the
+                  nearest length whose prime factors are at most 7
+  --trim-to N|smooth keep the first N samples, or down to that nearest length
   --svg FILE      also write a plot of the magnitude spectrum as SVG
+  --fmin F, --fmax F  the plot's frequency range (Hz with --rate, else bins)
+  --log-frequency the plot's frequency axis logarithmic (positive
+                  frequencies only)
   --length N      number of samples behind a, b rows read with --real
                   --inverse (N/2+1 rows fit two lengths); the tool's own CSV
                   records it in a "# samples: N" line, so this is needed only
@@ -185,12 +220,13 @@ Options:
   -h, --help      show this text
 
 Forward columns: index[,frequency],re,im,magnitude (complex) or
-index[,frequency],a,b,magnitude (--real, after a "# samples: N" line).
-Inverse columns: index[,time],re,im (complex) or index[,time],x (--real).
-Values are printed so that they read back to the same double. Lengths with a
-large prime factor are slow (a prime N is a direct sum of N*N terms), and the
-tool warns, with the number of sine-cosine evaluations, when a length costs far
-more than a power of two of similar size.
+index[,frequency],a,b,magnitude (--real, after a "# samples: N" line), then
+level_db with --db. Inverse columns: index[,time],re,im (complex) or
+index[,time],x (--real). Values are printed so that they read back to the same
+double. Lengths with a large prime factor are slow (a prime N is a direct sum
+of N*N terms): the tool warns, with the number of sine-cosine evaluations and
+the --trim-to or --pad-to that fixes it, when a length costs far more than a
+power of two of similar size.
 
 Output files (-o, --svg): "-" is standard output. A device, a FIFO, or the
 file standard output already goes to is written straight into, as the shell's
