@@ -164,6 +164,9 @@ int main(int argc, char** argv) {
   try {
     Options options = parse_options(argc, argv);
     if (options.help) {
+      // Held whole until the flush, whose failure then tells why.
+      static char buffer[1 << 16];
+      std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
       std::fputs(usage_text(), stdout);
       finish_standard_output();
       return 0;

@@ -109,11 +109,13 @@ void OutputFile::commit() {
 }
 
 void finish_standard_output() {
+  // The flush comes first, so that errno tells why the last write failed.
   errno = 0;
-  if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {
-    const int error = errno ? errno : EIO;
-    throw OutputError(std::string("standard output: write error: ") + std::strerror(error));
-  }
+  const bool flush_failed = std::fflush(stdout) != 0;
+  const int error = errno;
+  if (flush_failed || std::ferror(stdout) != 0)
+    throw OutputError(std::string("standard output: write error: ") +
+                      std::strerror(error ? error : EIO));
 }
 
 }  // namespace spectrum
