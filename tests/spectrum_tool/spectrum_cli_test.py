@@ -359,6 +359,19 @@ class RecordingTest(Case):
         self.assertEqual(header[:2], ["index", "frequency"])
         self.assertEqual(max(rows, key=lambda r: r["magnitude"])["frequency"], 500.0)
 
+    def test_bundled_recording(self):
+        # The committed file is what its script makes, and holds what the
+        # script says: tones at -6, -26, -46 and -34 dBFS.
+        data = os.environ["BUNDLED_DATA"]
+        remade = os.path.join(self.dir, "recording.wav")
+        subprocess.run([sys.executable, os.path.join(data, "make_recording.py"), remade], check=True)
+        with open(remade, "rb") as a, open(os.path.join(data, "recording.wav"), "rb") as b:
+            self.assertTrue(a.read() == b.read(), "recording.wav differs from what its script makes")
+        _, _, rows = parse_csv(self.ok(["--real", "--window", "flattop", "--db", "--segment", "8000",
+                                        remade]).stdout)
+        for hz, level in [(441, -6.02), (881, -26.02), (1322, -46.02), (50, -33.98)]:
+            self.assertAlmostEqual(rows[hz]["level_db"], level, delta=0.1, msg=hz)
+
     def test_two_unnamed_columns_are_complex_and_said_so(self):
         result = self.ok([], stdin_text="1,5\n2,5\n")
         self.assertIn("two columns without a header are read as real and imaginary parts",

@@ -58,14 +58,17 @@ std::vector<double> linear_ticks(double low, double high, int target, double sma
   return out;
 }
 
-// 1, 2 and 5 in each decade over a short range, the decades alone over a
-// long one (values are log10 of the frequency).
+// Every whole multiple in each decade over a range of about one decade; 1,
+// 2 and 5 over a few; the decades alone over more (values are log10 of the
+// frequency).
 std::vector<double> log_ticks(double low, double high) {
-  const bool short_range = high - low <= 3.5;
+  const double decades = high - low;
+  std::vector<double> multiples = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  if (decades > 1.2) multiples = {1, 2, 5};
+  if (decades > 3.5) multiples = {1};
   std::vector<double> out;
   for (double e = std::floor(low); e <= std::ceil(high); e += 1)
-    for (const double m : {1.0, 2.0, 5.0}) {
-      if (m != 1 && !short_range) continue;
+    for (const double m : multiples) {
       const double v = std::log10(m) + e;
       if (v >= low - 1e-9 && v <= high + 1e-9) out.push_back(v);
     }
