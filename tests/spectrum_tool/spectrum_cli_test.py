@@ -177,6 +177,20 @@ class LibraryBitsTest(Case):
             for r, (a, b) in zip(rows, want):
                 self.assertTrue(same_bits(r["a"], a) and same_bits(r["b"], b), (n, r, a, b))
 
+    def test_windowed_values_are_the_librarys_transform_of_the_windowed_samples(self):
+        # The window is made and applied outside the libraries: the periodic
+        # Hann window, 0.5 - 0.5 cos(2 pi i / N), in the tool's order of operations.
+        rng = random.Random(8)
+        n = 30
+        x = [rng.uniform(-1, 1) for _ in range(n)]
+        step = 2 * math.pi / n
+        window = [0.5 + (-1.0 * 0.5) * math.cos(step * float(i % n)) for i in range(n)]
+        _, _, rows = parse_csv(self.ok(["--real", "--window", "hann",
+                                        write_lines(self.dir, "r.txt", x)]).stdout)
+        want = unpacked_rows(libraries().real([v * w for v, w in zip(x, window)], 1))
+        for r, (a, b) in zip(rows, want):
+            self.assertTrue(same_bits(r["a"], a) and same_bits(r["b"], b), (r, a, b))
+
     def test_inverse_of_saved_spectra(self):
         rng = random.Random(13)
         for n in (44, 45):
