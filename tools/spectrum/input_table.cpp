@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 #include "quoted_text.h"
 
@@ -426,6 +427,11 @@ std::string read_all_text(const std::string& path) {
   if (file == nullptr)
     throw InputError(escaped_text(path) + ": cannot open: " + std::strerror(errno));
   std::string text;
+  // A file's size, known beforehand, spares the copies of a growing string
+  // (a long recording is a hundred megabytes).
+  struct stat st {};
+  if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
