@@ -187,6 +187,15 @@ class ReplaceTest(OutputCase):
                 self.assertFalse(os.path.exists(self.path("plot.svg")))
 
 
+def nobody_can_run_the_tool():
+    """False where the build tree is closed to other users (a checkout in
+    /root): the cases about other users cannot run there."""
+    try:
+        return run(["--help"], "/", user="nobody").returncode == 0
+    except PermissionError:
+        return False
+
+
 class PermissionTest(OutputCase):
     """A file is replaced only where the shell's '>' could write it."""
 
@@ -196,6 +205,8 @@ class PermissionTest(OutputCase):
             os.chmod(self.dir, 0o1777)
 
     def run_as_other_user(self, args):
+        if AS_ROOT and not nobody_can_run_the_tool():
+            self.skipTest("the user nobody cannot run " + TOOL)
         return run(args, self.dir, user="nobody" if AS_ROOT else None)
 
     def test_write_protected_file(self):
