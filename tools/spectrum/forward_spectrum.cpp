@@ -24,6 +24,7 @@ void transform_once(Spectrum& s, std::vector<double>& re, std::vector<double>& i
     s.first = std::move(rows.a);
     s.second = std::move(rows.b);
   } else {
+    if (im.empty()) im.assign(re.size(), 0.0);
     apply(window, im.data());
     run_complex_transform(re, im, Direction::kForward);
     s.first = std::move(re);
@@ -53,8 +54,11 @@ void average_segments(Spectrum& s, const std::vector<double>& re, const std::vec
       for (std::size_t k = 0; k < power.size(); ++k)
         power[k] += rows.a[k] * rows.a[k] + rows.b[k] * rows.b[k];
     } else {
-      y.assign(im.begin() + static_cast<std::ptrdiff_t>(start),
-               im.begin() + static_cast<std::ptrdiff_t>(start + n));
+      if (im.empty())
+        y.assign(n, 0.0);
+      else
+        y.assign(im.begin() + static_cast<std::ptrdiff_t>(start),
+                 im.begin() + static_cast<std::ptrdiff_t>(start + n));
       apply(window, y.data());
       run_complex_transform(x, y, Direction::kForward);
       for (std::size_t k = 0; k < n; ++k) power[k] += x[k] * x[k] + y[k] * y[k];

@@ -36,8 +36,8 @@ struct Spectrum {
   double reference() const { return static_cast<double>(n) * gain; }
 };
 
-// Complex samples (im may be all zero) or, with request.real, real samples in
-// `re`. The transforms run through the libraries; throws TransformError or
+// Complex samples (an empty `im` stands for zeros) or, with request.real,
+// real samples in `re`. The transforms run through the libraries; throws TransformError or
 // InputError (a segment longer than the signal).
 Spectrum forward_spectrum(std::vector<double> re, std::vector<double> im,
                           const SpectrumRequest& request, const std::string& source);

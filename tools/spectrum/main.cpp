@@ -149,6 +149,7 @@ void run_inverse(InputTable& table, const Options& options, const OutputTargets&
     return;
   }
   ComplexValues values = complex_values(table);
+  if (values.im.empty()) values.im.assign(values.re.size(), 0.0);
   warn_if_slow(values.re.size(), "(The length is that of the spectrum read.)");
   run_complex_transform(values.re, values.im, Direction::kInverse);
   write_outputs(targets, "", [&](OutputFile& out) {

@@ -32,9 +32,7 @@ ComplexValues complex_values(InputTable& table) {
   if (table.columns == Columns::kRealSpectrum)
     refuse(table, "the columns a and b hold a real spectrum; read it with --real --inverse");
   require_transformable(table, count(table.first));
-  ComplexValues values{std::move(table.first), std::move(table.second)};
-  if (values.im.empty()) values.im.assign(values.re.size(), 0.0);
-  return values;
+  return ComplexValues{std::move(table.first), std::move(table.second)};
 }
 
 std::vector<double> real_samples(InputTable& table) {

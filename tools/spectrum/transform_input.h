@@ -16,7 +16,8 @@ struct ComplexValues {
 };
 
 // Complex values (either direction): one or two values a line, or the
-// columns x, or re and im. Imaginary parts default to 0.
+// columns x, or re and im. `im` is left empty when the input has only real
+// values (a long recording need not carry its zeros).
 ComplexValues complex_values(InputTable& table);
 
 // Real samples for the forward real transform: one value a line or column x.
