@@ -2,6 +2,7 @@
 
 #include "fp_environment.h"
 #include "mixradix.h"
+#include "plan.h"
 #include "scratch.h"
 #include "status.h"
 

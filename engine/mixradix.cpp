@@ -1,7 +1,7 @@
 #include "mixradix.h"
 
-#include "cpu_paths.h"
 #include "plan.h"
+#include "transform_paths.h"
 
 // The recursion of the procedure run depth by depth (see depth_passes.h) on
 // the widest instruction set this CPU offers; every path gives the same bits.

@@ -1,6 +1,6 @@
-// The engine compiled for one instruction set; see cpu_paths.h.
-#include "cpu_paths.h"
+// The engine compiled for one instruction set; see transform_paths.h.
 #include "depth_passes.h"
+#include "transform_paths.h"
 
 extern "C" void spectra_transform_avx2(const spectra::Plan* plan, double* data,
                                      double* work) {

@@ -35,6 +35,13 @@ struct Plan {
   int32_t radix2_depths;
 };
 
+// Angle step of a whole transform: the double nearest 2*pi divided by N in one
+// rounded division, with the sign of the exponent (negative for ISIGN = +1).
+inline double angle_step(int32_t n, int32_t isign) {
+  const double base = 6.283185307179586 / double(n);
+  return isign == 1 ? -base : base;
+}
+
 // The depths of a transform of length n >= 2 with step s, formed as the
 // recursion forms them (each sub-step is the step times the radix, rounded).
 Plan make_plan(int32_t n, double s);

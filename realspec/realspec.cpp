@@ -3,6 +3,7 @@
 #include "fp_environment.h"
 #include "mixradix.h"
 #include "packed_spectrum.h"
+#include "plan.h"
 #include "scratch.h"
 #include "status.h"
 

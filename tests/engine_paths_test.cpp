@@ -13,6 +13,7 @@
 #include "literal_procedure.h"
 #include "plan.h"
 #include "test_support.h"
+#include "transform_paths.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef SPECTRA_ENGINE_SCRATCH_H
-#define SPECTRA_ENGINE_SCRATCH_H
+#ifndef SPECTRA_RUNTIME_SCRATCH_H
+#define SPECTRA_RUNTIME_SCRATCH_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,5 +1,5 @@
-#ifndef SPECTRA_ENGINE_EXACT_SINCOS_H
-#define SPECTRA_ENGINE_EXACT_SINCOS_H
+#ifndef SPECTRA_SINCOS_EXACT_SINCOS_H
+#define SPECTRA_SINCOS_EXACT_SINCOS_H
 
 // A correctly rounded (round-to-nearest) sine-cosine, the same bits on every
 // x86-64 CPU and every instruction-set path.

@@ -1,5 +1,5 @@
-#ifndef SPECTRA_ENGINE_FP_ENVIRONMENT_H
-#define SPECTRA_ENGINE_FP_ENVIRONMENT_H
+#ifndef SPECTRA_RUNTIME_FP_ENVIRONMENT_H
+#define SPECTRA_RUNTIME_FP_ENVIRONMENT_H
 
 #if !defined(__SSE2__)
 #error "the floating-point mode guard is written for the x86-64 SSE unit"

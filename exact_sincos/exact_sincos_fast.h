@@ -1,10 +1,9 @@
-#ifndef SPECTRA_ENGINE_EXACT_SINCOS_FAST_H
-#define SPECTRA_ENGINE_EXACT_SINCOS_FAST_H
+#ifndef SPECTRA_SINCOS_EXACT_SINCOS_FAST_H
+#define SPECTRA_SINCOS_EXACT_SINCOS_FAST_H
 
 // The fast path of the correctly rounded sine-cosine, written once over GCC
 // vectors of W doubles and compiled once per instruction-set path (internal
-// linkage, like vector_ops.h, so no wider copy can be picked for a narrower
-// path).
+// linkage, so no wider copy can be picked for a narrower path).
 //
 // It computes sin x and cos x as double-doubles with an error bound E, and
 // accepts the rounded high part only when the low part and E together stay

@@ -1,5 +1,5 @@
-#ifndef SPECTRA_ENGINE_STATUS_H
-#define SPECTRA_ENGINE_STATUS_H
+#ifndef SPECTRA_RUNTIME_STATUS_H
+#define SPECTRA_RUNTIME_STATUS_H
 
 #include <stdint.h>
 
@@ -20,13 +20,6 @@ inline int32_t check_arguments(const int32_t* N, const int32_t* ISIGN) {
   const int32_t isign = *ISIGN;
   if (isign != 1 && isign != -1) return kStatusBadDirection;
   return kStatusOk;
-}
-
-// Angle step of a whole transform: the double nearest 2*pi divided by N in one
-// rounded division, with the sign of the exponent (negative for ISIGN = +1).
-inline double angle_step(int32_t n, int32_t isign) {
-  const double base = 6.283185307179586 / double(n);
-  return isign == 1 ? -base : base;
 }
 
 }  // namespace spectra
