@@ -16,7 +16,7 @@ import math
 import numpy as np
 import pytest
 
-import spectra
+import reprofft
 
 EPS = 2.0**-53
 LENGTHS = list(range(2, 41)) + [64, 97, 100, 120, 243, 485, 1009, 1024, 4096, 44100, 65536]
@@ -46,35 +46,35 @@ def signal(n, seed, complex_values=True):
 @pytest.mark.parametrize("n", LENGTHS)
 def test_complex_transform_is_unscaled_fft(n):
     x = signal(n, n)
-    assert_close(spectra.complex_transform(x), np.fft.fft(x), n)
-    assert_close(spectra.complex_transform(x, inverse=True), n * np.fft.ifft(x), n)
+    assert_close(reprofft.complex_transform(x), np.fft.fft(x), n)
+    assert_close(reprofft.complex_transform(x, inverse=True), n * np.fft.ifft(x), n)
 
 
 @pytest.mark.parametrize("n", LENGTHS)
 def test_real_transform_against_rfft(n):
     x = signal(n, n + 1000, complex_values=False)
-    packed = spectra.real_transform(x)
-    assert_close(spectra.rfft_from_packed(packed, n), np.fft.rfft(x), n)
-    assert_close(packed, spectra.packed_from_rfft(np.fft.rfft(x), n), n)
+    packed = reprofft.real_transform(x)
+    assert_close(reprofft.rfft_from_packed(packed, n), np.fft.rfft(x), n)
+    assert_close(packed, reprofft.packed_from_rfft(np.fft.rfft(x), n), n)
     spectrum = np.fft.rfft(x)
-    rebuilt = spectra.real_transform(spectra.packed_from_rfft(spectrum, n), inverse=True)
+    rebuilt = reprofft.real_transform(reprofft.packed_from_rfft(spectrum, n), inverse=True)
     assert_close(rebuilt, 2 * n * np.fft.irfft(spectrum, n), n)
 
 
 @pytest.mark.parametrize("n", [2, 3, 16, 45, 1009])
 def test_round_trips_return_n_and_2n_times_the_input(n):
     x = signal(n, 7)
-    assert_close(spectra.complex_transform(spectra.complex_transform(x), inverse=True), n * x, n)
+    assert_close(reprofft.complex_transform(reprofft.complex_transform(x), inverse=True), n * x, n)
     r = x.real
-    assert_close(spectra.real_transform(spectra.real_transform(r), inverse=True), 2 * n * r, n)
+    assert_close(reprofft.real_transform(reprofft.real_transform(r), inverse=True), 2 * n * r, n)
 
 
 def test_worked_values():
     # The samples 1, 2, 0, 0: F = 3, 1-2i, -1, 1+2i; packed a_0, a_2, a_1, b_1.
-    got = spectra.complex_transform([1, 2, 0, 0])
+    got = reprofft.complex_transform([1, 2, 0, 0])
     np.testing.assert_allclose(got, [3, 1 - 2j, -1, 1 + 2j], atol=1e-15)
-    np.testing.assert_allclose(spectra.real_transform([1, 2, 0, 0]), [6, -2, 2, 4], atol=1e-15)
+    np.testing.assert_allclose(reprofft.real_transform([1, 2, 0, 0]), [6, -2, 2, 4], atol=1e-15)
     # The sign of the exponent: a positive-frequency tone lands at k = 1.
     tone = np.exp(2j * np.pi * np.arange(8) / 8)
-    assert np.argmax(np.abs(spectra.complex_transform(tone))) == 1
-    assert np.argmax(np.abs(spectra.complex_transform(tone, inverse=True))) == 7
+    assert np.argmax(np.abs(reprofft.complex_transform(tone))) == 1
+    assert np.argmax(np.abs(reprofft.complex_transform(tone, inverse=True))) == 7
