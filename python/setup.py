@@ -12,7 +12,7 @@ import shlex
 import shutil
 import subprocess
 
-from setuptools import setup
+from setuptools import Distribution, setup
 from setuptools.command.build_py import build_py
 
 try:
@@ -56,17 +56,23 @@ class BuildWithLibraries(build_py):
             shutil.copyfile(os.path.join(stage, name), os.path.join(target, name))
 
 
-class PlatformWheel(bdist_wheel):
-    """The wheel holds compiled libraries but no Python extension module:
-    tagged for this platform, for any Python 3 (py3-none-<platform>)."""
+class WithLibraries(Distribution):
+    """A distribution with compiled code, though no Python extension module:
+    installed into the platform's site folder, its wheel tagged for the
+    platform."""
 
-    def finalize_options(self):
-        super().finalize_options()
-        self.root_is_pure = False
+    def has_ext_modules(self):
+        return True
+
+
+class PlatformWheel(bdist_wheel):
+    """Tagged for this platform and any Python 3 (py3-none-<platform>): the
+    libraries are loaded through ctypes and use no Python ABI."""
 
     def get_tag(self):
         _, _, platform = super().get_tag()
         return "py3", "none", platform
 
 
-setup(cmdclass={"build_py": BuildWithLibraries, "bdist_wheel": PlatformWheel})
+setup(distclass=WithLibraries,
+      cmdclass={"build_py": BuildWithLibraries, "bdist_wheel": PlatformWheel})

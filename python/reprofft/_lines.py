@@ -44,7 +44,7 @@ def _rows(a, dtype):
     return a, a.shape[-1] * (a.itemsize // 8)
 
 
-def _check_length(n):
+def check_length(n):
     if n > MAX_LENGTH:
         raise ValueError("the libraries take at most %d values per line, not %d"
                          % (MAX_LENGTH, n))
@@ -63,7 +63,6 @@ def complex_lines(a, isign, scale, workers):
     """Lines (converted to complex128) of length >= 2 to their CPLXSPEC transforms, times
     `scale` unless it is 1."""
     n = a.shape[-1]
-    _check_length(n)
     threads = thread_count(workers)
     out = np.empty(a.shape, dtype=np.complex128)
     if out.size:
@@ -79,7 +78,6 @@ def real_forward_lines(a, half, workers):
     """Real lines (converted to float64) of length n >= 2 to n//2 + 1 complex values each:
     REALSPEC's packed spectrum, a_k times `half`, b_k times -`half`."""
     n = a.shape[-1]
-    _check_length(n)
     threads = thread_count(workers)
     out = np.empty(a.shape[:-1] + (n // 2 + 1,), dtype=np.complex128)
     if out.size:
@@ -95,7 +93,6 @@ def real_inverse_lines(a, n, half, workers):
     """Lines (converted to complex128) of n//2 + 1 values (numpy's rfft layout) to n >= 2
     real samples each: REALSPEC's inverse of the packed spectrum, times
     `half`."""
-    _check_length(n)
     threads = thread_count(workers)
     out = np.empty(a.shape[:-1] + (n,), dtype=np.float64)
     if out.size:

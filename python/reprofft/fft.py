@@ -112,6 +112,7 @@ def _raw_fft(a, n, axis, is_real, is_forward, inv_norm, workers):
     axis = normalize_axis_index(axis, a.ndim)
     if n is None:
         n = a.shape[axis]
+    _lines.check_length(n)
     factor = float(1 / inv_norm)
     # A real inverse transform reads n//2 + 1 values of each line, so the
     # lines are cut or padded to that many (numpy pads to n and reads as many).
