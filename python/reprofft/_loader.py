@@ -48,7 +48,7 @@ _LINE_ENTRIES = {
 }
 
 _lock = threading.Lock()
-_loaded = {}          # name -> (routine or helper library, file it came from)
+_loaded = {}          # name -> (routine or helper library, file it came from, address)
 _explicit = []        # folders given to load_libraries
 
 
@@ -103,11 +103,11 @@ def _bind(name, opened):
             function = getattr(library, entry)
             function.argtypes = argtypes
             function.restype = ctypes.c_int32
-        return library, path
+        return library, path, None
     routine = getattr(library, _EXPORT[name])
     routine.argtypes = _ARGTYPES[name]
     routine.restype = None
-    return routine, path
+    return routine, path, ctypes.cast(routine, ctypes.c_void_p).value
 
 
 def _search(name):
@@ -138,27 +138,27 @@ def _get(name):
             if name not in _loaded:
                 _loaded[name] = _bind(name, _search(name))
             found = _loaded[name]
-    return found[0]
+    return found
 
 
 def routine(name):
     """The export of library `name` ("cplxspec" or "realspec"), loaded on
     first use."""
-    return _get(name)
+    return _get(name)[0]
 
 
 def routine_address(name):
     """The address of that export, for the helper."""
-    return ctypes.cast(_get(name), ctypes.c_void_p).value
+    return _get(name)[2]
 
 
 def helper():
     """The package's compiled helper, loaded on first use."""
-    return _get("lines")
+    return _get("lines")[0]
 
 
 def loaded_files():
     """The file each library and the helper was loaded from (a path, or the
     bare name handed to the system's loader), for those loaded so far."""
     with _lock:
-        return {name: path for name, (_, path) in _loaded.items()}
+        return {name: path for name, (_, path, _) in _loaded.items()}
