@@ -12,10 +12,12 @@
 
 namespace {
 
-// The libraries' status for scratch that could not be had, used also for the
-// helper's own buffers (numbers from the headers' status tables).
-constexpr int32_t kOk = 0;
-constexpr int32_t kNoMemory = 3;
+// Both libraries use the same status values; the one for scratch that could
+// not be had also reports the helper's own buffers.
+static_assert(CPLXSPEC_OK == REALSPEC_OK && CPLXSPEC_NO_MEMORY == REALSPEC_NO_MEMORY,
+              "the two libraries' statuses differ");
+constexpr int32_t kOk = CPLXSPEC_OK;
+constexpr int32_t kNoMemory = CPLXSPEC_NO_MEMORY;
 
 std::unique_ptr<double[]> doubles(int64_t count) {
   return std::unique_ptr<double[]>(new (std::nothrow) double[count]);

@@ -12,9 +12,10 @@
  * `out` are contiguous. `out` never overlaps `in` except that complex lines
  * may be transformed in place (out == in with in_row_stride == 2*n).
  *
- * Return value: 0, or the first non-zero status one of the lines gave (the
- * libraries' statuses: 3 when a call's scratch could not be had); the
- * helper's own buffers that cannot be had also give 3. After a failure the
+ * Return value: CPLXSPEC_OK (0), or the first other status one of the lines
+ * gave (CPLXSPEC_NO_MEMORY when a call's scratch could not be had; REALSPEC's
+ * statuses have the same values); the helper's own buffers that cannot be
+ * had also give CPLXSPEC_NO_MEMORY. After a failure the
  * content of `out` is unspecified. `threads` < 1 counts as 1; at most one
  * thread per line is used, and a thread that cannot be started leaves its
  * lines to the calling thread.

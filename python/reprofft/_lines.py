@@ -10,7 +10,9 @@ import numpy as np
 from ._loader import helper, routine_address
 
 MAX_LENGTH = 2**31 - 1
-_STATUS_NO_MEMORY = 3
+# Statuses named as in cplxspec.h and realspec.h (CPLXSPEC_OK, CPLXSPEC_NO_MEMORY;
+# REALSPEC_* have the same values); the helper reports its own buffers with them.
+_OK, _NO_MEMORY = 0, 3
 
 
 def thread_count(workers):
@@ -51,9 +53,9 @@ def check_length(n):
 
 
 def _check(status, n):
-    if status == 0:
+    if status == _OK:
         return
-    if status == _STATUS_NO_MEMORY:
+    if status == _NO_MEMORY:
         raise MemoryError("the %d bytes of scratch for a line of %d values could not be had"
                           % (32 * n, n))
     raise RuntimeError("unexpected status %d from a line of %d values" % (status, n))

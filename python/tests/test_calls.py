@@ -157,3 +157,11 @@ class TestLoading:
                           LD_LIBRARY_PATH=os.pathsep.join(self.folders()))
         assert result.returncode == 0, result.stderr
         assert "[ 6. -2.]" in result.stdout
+
+    def test_missing_helper_says_how_to_get_it(self):
+        # From the source folder with no build named, there is no helper.
+        result = self.run("import reprofft.fft as rf; rf.fft([1.0, 2.0, 3.0])",
+                          LD_LIBRARY_PATH=os.pathsep.join(self.folders()))
+        assert result.returncode != 0
+        assert "cannot find the lines library" in result.stderr
+        assert "pip install ./python" in result.stderr

@@ -20,7 +20,9 @@ the package from the venv, checks that every library it loaded is the
 package's own copy, and checks worked values and the bits of a transform
 against those this interpreter computes with the package from the source
 tree and the libraries of the test build (REPROFFT_LIBRARY_PATH, as CTest
-sets it): the same sources and flags give the same bits.
+sets it): the same sources and flags give the same bits. Then the same with
+REPROFFT_LIBRARY_PATH set to the test build's folders: the libraries must come
+from there and the helper still from the package.
 """
 import glob
 import json
@@ -89,6 +91,20 @@ def check_installed(python, work, expected_bits):
             problems.append("%s was loaded from %s, not from %s" % (name, path, own))
     if set(seen["files"]) != {"cplxspec", "realspec", "lines"}:
         problems.append("loaded %s" % sorted(seen["files"]))
+    # A variable can still point at another build: the libraries then come
+    # from there, the helper stays the package's own.
+    elsewhere = os.environ["REPROFFT_LIBRARY_PATH"]
+    result = subprocess.run([python, "-c", CHECK], cwd=work, capture_output=True, text=True,
+                            env=dict(env, REPROFFT_LIBRARY_PATH=elsewhere))
+    if result.returncode != 0:
+        print(result.stdout, result.stderr)
+        problems.append("the installed package failed with %s set" % "REPROFFT_LIBRARY_PATH")
+    else:
+        files = json.loads(result.stdout)["files"]
+        if (os.path.dirname(files["lines"]) != own
+                or any(os.path.dirname(files[n]) not in elsewhere.split(os.pathsep)
+                       for n in ("cplxspec", "realspec"))):
+            problems.append("with REPROFFT_LIBRARY_PATH set, loaded %s" % files)
     size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(seen["package"], "**"),
                                                      recursive=True) if os.path.isfile(p))
     print("installed in %s: %.0f KiB, libraries from %s" % (seen["package"], size / 1024, own))
