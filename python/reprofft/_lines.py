@@ -56,8 +56,9 @@ def _check(status, n):
     if status == _OK:
         return
     if status == _NO_MEMORY:
-        raise MemoryError("the %d bytes of scratch for a line of %d values could not be had"
-                          % (32 * n, n))
+        raise MemoryError("the memory to transform a line of %d values could not be had "
+                          "(%d bytes of scratch in the library, %d more for a complex line here)"
+                          % (n, 32 * n, 16 * n))
     raise RuntimeError("unexpected status %d from a line of %d values" % (status, n))
 
 

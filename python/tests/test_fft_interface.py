@@ -251,32 +251,35 @@ def test_bad_worker_counts(workers, error):
         rf.fft(np.ones(4), workers=workers)
 
 
-def test_scratch_that_cannot_be_had_is_memory_error():
-    # 2**22 values need 128 MiB of scratch in the library (and 64 MiB in the
-    # helper); the child process allows 96 MiB of address space beyond what
-    # it uses with input and output in hand. The failed call leaves the
-    # package usable.
+@pytest.mark.parametrize("call, budget_mib", [
+    # A line of 2**22 values: its output takes 64 MiB (complex) or 32 MiB
+    # (rfft), the helper's split copy of a complex line 64 MiB, the library's
+    # scratch 128 MiB. The budget is address space beyond what the child uses
+    # with the input in hand.
+    ("rf.fft(x)", 96),            # the helper's copy cannot be had
+    ("rf.fft(x)", 160),           # the library's scratch cannot be had
+    ("rf.rfft(x.real)", 96),      # the library's scratch, a real line
+])
+def test_memory_that_cannot_be_had_is_memory_error(call, budget_mib):
+    # The failed call leaves the package usable.
     script = textwrap.dedent("""
         import resource
         import numpy as np
         import reprofft.fft as rf
         rf.fft(np.ones(4))
         x = np.zeros(2**22, dtype=complex)
-        out = np.empty_like(x)
-        del out
         with open("/proc/self/status") as status:
             used = next(int(l.split()[1]) * 1024 for l in status if l.startswith("VmSize:"))
-        resource.setrlimit(resource.RLIMIT_AS, (used + 96 * 2**20, resource.RLIM_INFINITY))
+        resource.setrlimit(resource.RLIMIT_AS, (used + %d * 2**20, resource.RLIM_INFINITY))
         try:
-            rf.fft(x)
+            %s
         except MemoryError as error:
             print("MemoryError:", error)
         print(rf.rfft([1.0, 2.0]))
-    """)
+    """) % (budget_mib, call)
     result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
-    assert "MemoryError: the 134217728 bytes of scratch for a line of 4194304 values" in (
-        result.stdout)
+    assert "MemoryError: the memory to transform a line of 4194304 values" in result.stdout
     assert "[ 3.+0.j -1.+0.j]" in result.stdout
 
 
