@@ -46,8 +46,9 @@ long expect_same_as_oracle(const std::vector<double>& re,
   return 2L * n;
 }
 
-// To 300 in an EXACT_SINCOS build, whose MPFR oracle is slower (sweep_limit).
-TEST(CplxspecBitExact, EveryLengthUpTo1024BothDirections) {
+// Every length to 1024, or to 300 in an EXACT_SINCOS build, whose MPFR oracle
+// is slower (sweep_limit).
+TEST(CplxspecBitExact, EveryLengthToTheSweepLimitBothDirections) {
   long compared = 0;
   int transforms = 0;
   for (int32_t n = 2; n <= testing_support::sweep_limit(1024); ++n) {

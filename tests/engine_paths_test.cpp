@@ -70,7 +70,7 @@ class EnginePath : public testing::TestWithParam<Path> {
 // counts that do and do not fill a vector (m = 1, 2, 3, 6, ...), an odd number
 // of depths ending in radix 2 (in place) or in another radix (copied back),
 // and primes. To 300 in an EXACT_SINCOS build (sweep_limit).
-TEST_P(EnginePath, EveryLengthTo600BothDirections) {
+TEST_P(EnginePath, EveryLengthToTheSweepLimitBothDirections) {
   for (int32_t n = 2; n <= testing_support::sweep_limit(600); ++n) {
     const auto input = testing_support::random_values(2 * size_t(n), n);
     for (double sign : {-1.0, 1.0})

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,13 +115,110 @@ TEST(HeapAndMappings, BalancedAboveTheLimit) {
 }
 
 // ---------------------------------------------------------------------------
-// Stack: every length on a 128 KiB thread stack (musl's default)
+// Stack: the documented need of each call, measured on a 128 KiB thread stack
+// (musl's default), with each call's allocations
 
 constexpr size_t kSmallStack = 128 * 1024;
-// The deepest the thread may go: the 64 KiB of scratch, the engine's
-// recursion and the entry's frames must leave a quarter of the stack free.
-constexpr size_t kStackBudget = 96 * 1024;
+// The headers' figure for the stack one call takes besides its scratch: the
+// frames of the entry, the engine's recursion and the sine-cosine it calls.
+constexpr size_t kFrameBytes = 20 * 1024;
 
+size_t documented_stack_need(int32_t n) {
+  return (scratch_fits_stack(n) ? 32 * size_t(n) : 0) + kFrameBytes;
+}
+
+struct StackedCall {
+  int32_t ierr = -1;
+  AllocationCounts counts{};
+  size_t stack_bytes = 0;  // beyond what the same thread takes without the call
+};
+
+// One call, on a fresh small-stack thread that does nothing else, compared
+// with the same thread making no call.
+StackedCall call_on_small_stack(Library library, int32_t n, int32_t isign) {
+  Caller caller(library, n);
+  StackedCall result;
+  bool make_the_call = false;
+  const std::function<void()> body = [&] {
+    result.counts = count_allocations([&] {
+      if (make_the_call) result.ierr = caller.call(isign);
+    });
+  };
+  const size_t without = testing_support::run_on_small_stack(kSmallStack, body);
+  make_the_call = true;
+  const size_t with = testing_support::run_on_small_stack(kSmallStack, body);
+  result.stack_bytes = with > without ? with - without : 0;
+  return result;
+}
+
+enum class Directions { Both, Alternating };
+
+// Checks each length's calls (both directions, or one, alternating with n):
+// success, stack within the documented need, no allocation while the scratch
+// fits the stack and balanced mappings without heap above. Reports the
+// largest frame use seen.
+void expect_documented_resources(Library library, const std::vector<int32_t>& lengths,
+                                 Directions directions) {
+  size_t most_frames = 0;
+  int32_t most_frames_at = 0;
+  for (int32_t n : lengths) {
+   for (int32_t isign : {1, -1}) {
+    if (directions == Directions::Alternating && isign != direction_for(n)) continue;
+    const StackedCall call = call_on_small_stack(library, n, isign);
+    const std::string what =
+        name_of(library) + " n=" + std::to_string(n) + " isign=" + std::to_string(isign);
+    EXPECT_EQ(call.ierr, 0) << what;
+    EXPECT_LE(call.stack_bytes, documented_stack_need(n)) << what;
+    if (scratch_fits_stack(n))
+      EXPECT_TRUE(testing_support::no_allocation(call.counts)) << what << ": " << call.counts;
+    else
+      EXPECT_TRUE(testing_support::no_heap(call.counts) && call.counts.maps >= 1 &&
+                  testing_support::mappings_balanced(call.counts))
+          << what << ": " << call.counts;
+    const size_t scratch = scratch_fits_stack(n) ? 32 * size_t(n) : 0;
+    const size_t frames = call.stack_bytes > scratch ? call.stack_bytes - scratch : 0;
+    if (frames > most_frames) most_frames = frames, most_frames_at = n;
+   }
+  }
+  std::printf("%s: at most %zu bytes of stack frames besides the scratch (n=%d)\n",
+              name_of(library).c_str(), most_frames, int(most_frames_at));
+}
+
+// Every length up to a few hundred, then each shape the engine treats
+// differently: powers of 2, 3, 5 and 7, large radices 11 and 13, large primes
+// (near 2048 and near 4096), lengths on both sides of the 2048 at which the
+// scratch leaves the stack, and long mapped ones.
+std::vector<int32_t> representative_lengths() {
+  std::vector<int32_t> lengths;
+  for (int32_t n = 2; n <= 400; ++n) lengths.push_back(n);
+  const int32_t shapes[] = {
+      512,  1024, 2048, 4096, 65536,   // 2^k
+      729,  2187, 6561,                // 3^k
+      625,  3125,                      // 5^k
+      2401, 16807,                     // 7^k
+      1331, 1573, 1859, 2197,          // 11^3, 11^2*13, 11*13^2, 13^3
+      2310, 30030, 44100,              // many distinct small primes
+      2039, 2042, 4091, 4093, 4099,    // primes, and 2 * 1021
+      2046, 2047, 2049, 2050,          // around the stack-scratch limit
+  };
+  lengths.insert(lengths.end(), std::begin(shapes), std::end(shapes));
+  return lengths;
+}
+
+class SmallThreadStack : public ::testing::TestWithParam<Library> {};
+
+TEST_P(SmallThreadStack, RepresentativeLengthsTakeTheDocumentedStackAndNoHeap) {
+  expect_documented_resources(GetParam(), representative_lengths(), Directions::Both);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SmallThreadStack,
+                         ::testing::Values(Library::Cplxspec, Library::Realspec),
+                         [](const ::testing::TestParamInfo<Library>& info) {
+                           return name_of(info.param);
+                         });
+
+// The same for every length from 2 to 4096 (labelled slow: primes near 4096
+// cost N^2 each), in shards of about equal cost so that they run in parallel.
 struct LengthRange {
   Library library;
   int32_t first, last;
@@ -130,53 +229,17 @@ std::string range_name(const ::testing::TestParamInfo<LengthRange>& info) {
          std::to_string(info.param.last);
 }
 
-class SmallThreadStack : public ::testing::TestWithParam<LengthRange> {};
+class SmallThreadStackEveryLength : public ::testing::TestWithParam<LengthRange> {};
 
-// Every length on the small stack, counting each call's allocations too: none
-// while the scratch fits the stack, balanced mappings and no heap above. The
-// results are gathered on the thread and reported here, so that the thread
-// does nothing but call.
-TEST_P(SmallThreadStack, EveryLengthWithinBudgetAndWithoutHeap) {
+TEST_P(SmallThreadStackEveryLength, TakesTheDocumentedStackAndNoHeap) {
   const LengthRange range = GetParam();
-  std::vector<int32_t> failed, misallocated;
-  failed.reserve(size_t(range.last - range.first + 1));
-  misallocated.reserve(failed.capacity());
-  int32_t mapped = 0;
-  const size_t used = testing_support::run_on_small_stack(kSmallStack, [&] {
-    for (int32_t n = range.first; n <= range.last; ++n) {
-      Caller caller(range.library, n);
-      int32_t ierr = -1;
-      const AllocationCounts counts =
-          count_allocations([&] { ierr = caller.call(direction_for(n)); });
-      if (ierr != 0) failed.push_back(n);
-      const bool as_promised =
-          scratch_fits_stack(n)
-              ? testing_support::no_allocation(counts)
-              : testing_support::no_heap(counts) && counts.maps >= 1 &&
-                    testing_support::mappings_balanced(counts);
-      if (!as_promised) misallocated.push_back(n);
-      if (counts.maps > 0) ++mapped;
-    }
-  });
-  EXPECT_TRUE(failed.empty()) << failed.size() << " calls failed, first n=" << failed[0];
-  EXPECT_TRUE(misallocated.empty())
-      << misallocated.size() << " calls allocated against the promise, first n="
-      << misallocated[0];
-  // The same thread without the library calls: its start-up, descriptor and
-  // TLS, and the test's own frames.
-  const size_t baseline = testing_support::run_on_small_stack(kSmallStack, [&] {
-    Caller caller(range.library, range.last);
-    count_allocations([] {});
-  });
-  std::printf("peak stack use %zu of %zu bytes, %zu of them the library's; %d calls mapped\n",
-              used, kSmallStack, used - baseline, int(mapped));
-  EXPECT_LE(used, kStackBudget);
+  std::vector<int32_t> lengths;
+  for (int32_t n = range.first; n <= range.last; ++n) lengths.push_back(n);
+  expect_documented_resources(range.library, lengths, Directions::Alternating);
 }
 
-// Shards of about equal cost (the cost of a length grows with its prime
-// factors), so that they run in parallel.
 INSTANTIATE_TEST_SUITE_P(
-    Lengths2To4096, SmallThreadStack,
+    Lengths2To4096, SmallThreadStackEveryLength,
     ::testing::Values(LengthRange{Library::Cplxspec, 2, 2531},
                       LengthRange{Library::Cplxspec, 2532, 3221},
                       LengthRange{Library::Cplxspec, 3222, 3701},
@@ -186,25 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthRange{Library::Realspec, 3222, 3701},
                       LengthRange{Library::Realspec, 3702, 4096}),
     range_name);
-
-TEST(SmallThreadStackLarge, Length65536BothDirections) {
-  for (Library library : {Library::Cplxspec, Library::Realspec}) {
-    int32_t status[2] = {-1, -1};
-    AllocationCounts counts{};
-    const size_t used = testing_support::run_on_small_stack(kSmallStack, [&] {
-      Caller caller(library, 65536);
-      counts = count_allocations([&] {
-        status[0] = caller.call(1);
-        status[1] = caller.call(-1);
-      });
-    });
-    EXPECT_EQ(status[0], 0) << name_of(library);
-    EXPECT_EQ(status[1], 0) << name_of(library);
-    EXPECT_TRUE(testing_support::no_heap(counts)) << counts;
-    EXPECT_TRUE(testing_support::mappings_balanced(counts)) << counts;
-    EXPECT_LE(used, kStackBudget) << name_of(library);
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Main thread, 2^24 values: 512 MiB of mapped scratch
