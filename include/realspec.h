@@ -51,6 +51,17 @@
  * 64 KiB (N <= 2048), mapped from the operating system above that and
  * released before return. No heap.
  *
+ * Stack: the scratch while it is on the stack, plus at most 20 KiB of frames
+ * (the call's own and those of the math library's sine and cosine; about
+ * 16 KiB measured on x86-64): at most 84 KiB in all, at N = 2048, and 20 KiB
+ * for any N > 2048. A caller with less stack left overruns it: where a guard
+ * page lies below the stack (thread and main stacks) the process gets SIGSEGV;
+ * a stack without one, such as an alternate signal stack from malloc, is
+ * overrun silently into the memory below. An alternate signal stack of
+ * 8 KiB (the classic SIGSTKSZ) is too small even for N = 2. The call is not
+ * promised to be async-signal-safe: the math library's sine and cosine are
+ * not on POSIX's list, and N > 2048 maps memory.
+ *
  * Under memory overcommit a large N can get its mapping and the process can
  * still be killed by the kernel when the pages are first touched; status 3
  * comes only where the system refuses the mapping (e.g. under ulimit -v).
