@@ -13,8 +13,8 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 
 }  // namespace
 
-// mmap rather than malloc: no allocator state is touched, so the call stays
-// async-signal-safe like the stack path, and a failure is a clean status.
+// mmap rather than malloc: the call uses no heap and touches no allocator
+// state, and a failure is a clean status.
 //
 // Fresh 4 KiB pages cost a fault each (about 2 us here, clearing included),
 // and faults are a large share of a mid-sized transform: 235 of them, 0.45 ms

@@ -4,6 +4,7 @@
 // functions are replaced for the whole process by allocation_counter.c, so
 // these tests run only in uninstrumented builds.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -249,6 +250,72 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthRange{Library::Realspec, 3222, 3701},
                       LengthRange{Library::Realspec, 3702, 4096}),
     range_name);
+
+// ---------------------------------------------------------------------------
+// A signal handler on an alternate stack, in a child process: with a guard
+// page below the stack, too little stack is a SIGSEGV, as the headers say
+// (an 8 KiB stack, the classic SIGSTKSZ, even at N = 2); the documented need
+// plus room for the signal frame is enough.
+
+struct AlternateStackCase {
+  size_t stack_bytes;
+  int32_t n;
+  bool enough;
+};
+
+int32_t g_handler_length = 0;
+
+void transform_in_handler(int) {
+  static double re[2048], im[2048];
+  int32_t n = g_handler_length, isign = 1, ierr = -1;
+  CPLXSPEC(re, im, &n, &isign, &ierr);
+  _exit(ierr == 0 ? 0 : 2);
+}
+
+// Child: raises a signal whose handler runs on the alternate stack and ends
+// the process; returns only if it did not.
+int call_in_handler_on_alternate_stack(size_t stack_bytes, int32_t n) {
+  const size_t page = testing_support::page_size();
+  void* block = mmap(nullptr, stack_bytes + page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED || mprotect(block, page, PROT_NONE) != 0) return 64;
+  stack_t alternate = {};
+  alternate.ss_sp = static_cast<char*>(block) + page;
+  alternate.ss_size = stack_bytes;
+  if (sigaltstack(&alternate, nullptr) != 0) return 64;
+  struct sigaction action = {};
+  action.sa_handler = transform_in_handler;
+  action.sa_flags = SA_ONSTACK;
+  g_handler_length = n;
+  if (sigaction(SIGUSR1, &action, nullptr) != 0) return 64;
+  raise(SIGUSR1);
+  return 65;
+}
+
+TEST(SignalHandlerOnAlternateStack, OverrunIsASegfaultAndTheDocumentedNeedSuffices) {
+  const AlternateStackCase cases[] = {
+      {8 * 1024, 2, false},
+      {20 * 1024 + 8 * 1024, 2, true},
+      {84 * 1024 + 8 * 1024, 2048, true},
+  };
+  for (const AlternateStackCase& c : cases) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) _exit(call_in_handler_on_alternate_stack(c.stack_bytes, c.n));
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    const std::string what =
+        std::to_string(c.stack_bytes / 1024) + " KiB, n=" + std::to_string(c.n);
+    if (c.enough) {
+      EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0)
+          << what << ": status " << wait_status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGSEGV)
+          << what << ": status " << wait_status;
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Main thread, 2^24 values: 512 MiB of mapped scratch
