@@ -43,9 +43,10 @@
  * page lies below the stack (thread and main stacks) the process gets SIGSEGV;
  * a stack without one, such as an alternate signal stack from malloc, is
  * overrun silently into the memory below. An alternate signal stack of
- * 8 KiB (the classic SIGSTKSZ) is too small even for N = 2. The call is not
- * promised to be async-signal-safe: the math library's sine and cosine are
- * not on POSIX's list, and N > 2048 maps memory.
+ * 8 KiB (the classic SIGSTKSZ) is too small for most N: a handler needs the
+ * above plus room for the signal frame. The call is not promised to be
+ * async-signal-safe: the math library's sine and cosine are not on POSIX's
+ * list, and N > 2048 maps memory.
  *
  * Under memory overcommit a large N can get its mapping and the process can
  * still be killed by the kernel when the pages are first touched; status 3

@@ -253,9 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // A signal handler on an alternate stack, in a child process: with a guard
-// page below the stack, too little stack is a SIGSEGV, as the headers say
-// (an 8 KiB stack, the classic SIGSTKSZ, even at N = 2); the documented need
-// plus room for the signal frame is enough.
+// page below the stack, too little stack is a SIGSEGV, as the headers say (an
+// 8 KiB stack, the classic SIGSTKSZ, for a common length); the documented
+// need plus 8 KiB for the signal frame is enough, at the length with the
+// deepest frames measured (7) and at the largest scratch on the stack.
 
 struct AlternateStackCase {
   size_t stack_bytes;
@@ -294,8 +295,8 @@ int call_in_handler_on_alternate_stack(size_t stack_bytes, int32_t n) {
 
 TEST(SignalHandlerOnAlternateStack, OverrunIsASegfaultAndTheDocumentedNeedSuffices) {
   const AlternateStackCase cases[] = {
-      {8 * 1024, 2, false},
-      {20 * 1024 + 8 * 1024, 2, true},
+      {8 * 1024, 16, false},
+      {20 * 1024 + 8 * 1024, 7, true},
       {84 * 1024 + 8 * 1024, 2048, true},
   };
   for (const AlternateStackCase& c : cases) {
