@@ -9,7 +9,8 @@ string is the language):
                            # CMakeLists.txt); it is written under that name
                            and a later sh block builds and runs it
   sh                       commands, run with bash -euo pipefail
-  python                   a script, run with Debian's /usr/bin/python3
+  python                   a script, saved to a file and run with Debian's
+                           /usr/bin/python3
   text                     a listing, never run; "text output" right after a
                            run block is that block's exact standard output
   <lang> norun             shown, not run: whole-project builds, the test
@@ -20,9 +21,10 @@ Blocks run in README order, in one fresh folder holding a copy of examples/,
 so files one block writes are there for the next. The install prefix the
 README uses, /opt/spectra, stands for the tree the installation tests
 installed; the spectrum tool is on PATH from there. Python blocks find the
-package in the source tree and the libraries through SPECTRA_LIBRARY_PATH.
+package in the source tree and its libraries through REPROFFT_LIBRARY_PATH,
+set to PYTHON_LIBRARY_PATH (the installed libraries and the package's helper).
 
-usage: run_readme_blocks.py README.md SOURCE_DIR INSTALLED_PREFIX LIBDIR
+usage: run_readme_blocks.py README.md SOURCE_DIR INSTALLED_PREFIX PYTHON_LIBRARY_PATH
 """
 import os
 import pathlib
@@ -91,7 +93,7 @@ def run(block, command, work, environment):
 
 
 def main():
-    readme, source, prefix, libdir = sys.argv[1:5]
+    readme, source, prefix, python_library_path = sys.argv[1:5]
     source = pathlib.Path(source)
     blocks = blocks_of(pathlib.Path(readme).read_text())
     work = pathlib.Path(tempfile.mkdtemp(prefix="readme-blocks-"))
@@ -100,7 +102,7 @@ def main():
     environment["PATH"] = "%s/bin:%s" % (prefix, environment["PATH"])
     environment["PYTHONPATH"] = str(source / "python")
     environment["PYTHONDONTWRITEBYTECODE"] = "1"
-    environment["SPECTRA_LIBRARY_PATH"] = "%s/%s" % (prefix, libdir)
+    environment["REPROFFT_LIBRARY_PATH"] = python_library_path
     for name in ("LD_LIBRARY_PATH", "PKG_CONFIG_PATH", "CMAKE_PREFIX_PATH"):
         environment.pop(name, None)
 
@@ -130,7 +132,9 @@ def main():
             last_output = run(block, ["bash", "-euo", "pipefail", "-c", body], work, environment)
             ran += 1
         elif block.language == "python":
-            last_output = run(block, ["/usr/bin/python3", "-c", body], work, environment)
+            script = work / ("readme_block_%d.py" % block.line)
+            script.write_text(body)
+            last_output = run(block, ["/usr/bin/python3", script.name], work, environment)
             ran += 1
         else:
             sys.exit("%s: unknown block language; see the convention in %s"
