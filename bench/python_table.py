@@ -119,7 +119,7 @@ def main():
           f"(4000 CPLXSPEC calls) | {py['lines'] * 1e3:.2f} ms | "
           f"{py['lines'] / c['BM_CplxspecLines']:.2f}× | {py['lines_numpy'] * 1e3:.2f} ms |")
     print(f"| (8000, 1024) complex, workers=2 against workers=1 | – | {w2 * 1e3:.1f} ms "
-          f"against {w1 * 1e3:.1f} ms | {w1 / w2:.2f}× faster | – |")
+          f"against {w1 * 1e3:.1f} ms | speed-up {w1 / w2:.2f}× | – |")
     print(f"| one line of 1024 | {library_single * 1e6:.2f} µs (one CPLXSPEC call) | "
           f"{py['single'] * 1e6:.2f} µs | +{(py['single'] - library_single) * 1e6:.2f} µs | "
           f"{py['single_numpy'] * 1e6:.2f} µs |")
