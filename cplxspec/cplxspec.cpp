@@ -24,8 +24,10 @@ void transform(double* XR, double* XI, int32_t n, int32_t isign,
   }
   const double step = spectra::angle_step(n, isign);
   spectra::transform_with_radix2_table(n, step, working, stage, XR);
-  for (size_t p = 0; p < count; ++p) XR[p] = working[2 * p];
-  for (size_t p = 0; p < count; ++p) XI[p] = working[2 * p + 1];
+  for (size_t p = 0; p < count; ++p) {
+    XR[p] = working[2 * p];
+    XI[p] = working[2 * p + 1];
+  }
 }
 
 }  // namespace

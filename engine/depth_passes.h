@@ -339,8 +339,8 @@ void radix2_group(const Depth* first, const double* src, double* dst,
 
 // ------------------------------------------------------- small radices
 
-// Radix 3, 5 or 7 with all d outputs of a butterfly formed from one load of
-// its d inputs. Block counts here are products of odd primes (and of the
+// Radix 3, 5, 7, 11 or 13 with all d outputs of a butterfly formed from one
+// load of its d inputs (the general kernel reads the inputs once per output). Block counts here are products of odd primes (and of the
 // powers of two before them), rarely a multiple of the vector width, so the
 // last vector of a row may start early and overlap the previous one: those
 // outputs are formed again from the same inputs by the same operations and
@@ -599,6 +599,10 @@ void run_pass(const Plan* plan, Pass pass, const double* src, double* dst) {
     small_radix_depth<O, 5>(*first, src, dst);
   else if (first->d == 7)
     small_radix_depth<O, 7>(*first, src, dst);
+  else if (first->d == 11)
+    small_radix_depth<O, 11>(*first, src, dst);
+  else if (first->d == 13)
+    small_radix_depth<O, 13>(*first, src, dst);
   else
     any_radix_depth<O>(*first, src, dst);
 }

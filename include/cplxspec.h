@@ -32,14 +32,15 @@
  * Threads: no state is kept between calls and no lock is taken; calls on
  * distinct arrays may run concurrently from any number of threads.
  *
- * Memory: 32*N bytes of scratch per call. Up to 64 KiB (N <= 2048) it lives on
- * the calling thread's stack; above that it is mapped from the operating
- * system for the duration of the call and released before return. No heap.
+ * Memory: 32*N bytes of scratch per call, at most 64 KiB of it on the calling
+ * thread's stack: all of it up to N = 2048, half of it up to N = 4096. The
+ * rest is mapped from the operating system for the duration of the call and
+ * released before return. No heap.
  *
  * Stack: the scratch while it is on the stack, plus at most 20 KiB of frames
  * (the call's own and those of the math library's sine and cosine; about
- * 16 KiB measured on x86-64): at most 84 KiB in all, at N = 2048, and 20 KiB
- * for any N > 2048. A caller with less stack left overruns it: where a guard
+ * 16 KiB measured on x86-64): at most 84 KiB in all, at N = 2048 and at
+ * N = 4096, and 20 KiB for any N > 4096. A caller with less stack left overruns it: where a guard
  * page lies below the stack (thread and main stacks) the process gets SIGSEGV;
  * a stack without one, such as an alternate signal stack from malloc, is
  * overrun silently into the memory below. An alternate signal stack of

@@ -30,9 +30,14 @@ namespace {
 using testing_support::AllocationCounts;
 using testing_support::count_allocations;
 
-// The documented scratch: 32*N bytes, on the stack up to 64 KiB.
+// The documented scratch: 32*N bytes, at most 64 KiB of it on the stack: all
+// of it while it fits, else one of its two arrays while that fits.
 constexpr size_t kStackScratchLimit = 64 * 1024;
 bool scratch_fits_stack(int32_t n) { return 32 * size_t(n) <= kStackScratchLimit; }
+size_t scratch_on_stack(int32_t n) {
+  if (scratch_fits_stack(n)) return 32 * size_t(n);
+  return 16 * size_t(n) <= kStackScratchLimit ? 16 * size_t(n) : 0;
+}
 
 enum class Library { Cplxspec, Realspec };
 
@@ -108,6 +113,11 @@ TEST(HeapAndMappings, BalancedAboveTheLimit) {
         EXPECT_GE(counts.maps, 1) << name_of(library) << " n=" << n;
         EXPECT_TRUE(testing_support::mappings_balanced(counts))
             << name_of(library) << " n=" << n << ": " << counts;
+        // Up to 4096 one of the two arrays stays on the stack: only the
+        // other (16*N bytes) is mapped.
+        if (n <= 4096) {
+          EXPECT_EQ(counts.bytes_mapped, 16 * size_t(n)) << name_of(library) << " n=" << n;
+        }
         if (isign == 1 && library == Library::Cplxspec)
           std::printf("n=%d: %s\n", n, ::testing::PrintToString(counts).c_str());
       }
@@ -125,7 +135,7 @@ constexpr size_t kSmallStack = 128 * 1024;
 constexpr size_t kFrameBytes = 20 * 1024;
 
 size_t documented_stack_need(int32_t n) {
-  return (scratch_fits_stack(n) ? 32 * size_t(n) : 0) + kFrameBytes;
+  return scratch_on_stack(n) + kFrameBytes;
 }
 
 struct StackedCall {
@@ -176,7 +186,7 @@ void expect_documented_resources(Library library, const std::vector<int32_t>& le
       EXPECT_TRUE(testing_support::no_heap(call.counts) && call.counts.maps >= 1 &&
                   testing_support::mappings_balanced(call.counts))
           << what << ": " << call.counts;
-    const size_t scratch = scratch_fits_stack(n) ? 32 * size_t(n) : 0;
+    const size_t scratch = scratch_on_stack(n);
     const size_t frames = call.stack_bytes > scratch ? call.stack_bytes - scratch : 0;
     if (frames > most_frames) most_frames = frames, most_frames_at = n;
    }
@@ -187,8 +197,8 @@ void expect_documented_resources(Library library, const std::vector<int32_t>& le
 
 // Every length up to a few hundred, then each shape the engine treats
 // differently: powers of 2, 3, 5 and 7, large radices 11 and 13, large primes
-// (near 2048 and near 4096), lengths on both sides of the 2048 at which the
-// scratch leaves the stack, and long mapped ones.
+// (near 2048 and near 4096), lengths on both sides of 2048 and 4096, where
+// first one array and then the other leaves the stack, and long mapped ones.
 std::vector<int32_t> representative_lengths() {
   std::vector<int32_t> lengths;
   for (int32_t n = 2; n <= 400; ++n) lengths.push_back(n);
@@ -200,7 +210,7 @@ std::vector<int32_t> representative_lengths() {
       1331, 1573, 1859, 2197,          // 11^3, 11^2*13, 11*13^2, 13^3
       2310, 30030, 44100,              // many distinct small primes
       2039, 2042, 4091, 4093, 4099,    // primes, and 2 * 1021
-      2046, 2047, 2049, 2050,          // around the stack-scratch limit
+      2046, 2047, 2049, 2050, 4097,    // around the stack-scratch limits
   };
   lengths.insert(lengths.end(), std::begin(shapes), std::end(shapes));
   return lengths;
@@ -256,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
 // page below the stack, too little stack is a SIGSEGV, as the headers say (an
 // 8 KiB stack, the classic SIGSTKSZ, for a common length); the documented
 // need plus 8 KiB for the signal frame is enough, at the length with the
-// deepest frames measured (7) and at the largest scratch on the stack.
+// deepest frames measured (7) and at the two largest scratches on the stack
+// (2048: both arrays; 4096: one).
 
 struct AlternateStackCase {
   size_t stack_bytes;
@@ -298,6 +309,7 @@ TEST(SignalHandlerOnAlternateStack, OverrunIsASegfaultAndTheDocumentedNeedSuffic
       {8 * 1024, 16, false},
       {20 * 1024 + 8 * 1024, 7, true},
       {84 * 1024 + 8 * 1024, 2048, true},
+      {84 * 1024 + 8 * 1024, 4096, true},
   };
   for (const AlternateStackCase& c : cases) {
     std::fflush(nullptr);
@@ -401,7 +413,7 @@ TEST(ScratchExhaustion, StatusThreeUnderAnAddressSpaceLimit) {
   EXPECT_NE(failures, 64) << "setrlimit failed";
   EXPECT_EQ(failures & 1, 0) << "CPLXSPEC with N = 2^27 did not report status 3";
   EXPECT_EQ(failures & 2, 0) << "REALSPEC with N = 2^27 did not report status 3";
-  EXPECT_EQ(failures & 4, 0) << "a mapped scratch of 128 KiB failed under the limit";
+  EXPECT_EQ(failures & 4, 0) << "a call with a modest mapping (N = 4096) failed under the limit";
 }
 
 }  // namespace
