@@ -54,7 +54,7 @@
  *
  * Stack: the scratch while it is on the stack, plus at most 20 KiB of frames
  * (the call's own and those of the math library's sine and cosine; about
- * 16 KiB measured on x86-64): at most 84 KiB in all, at N = 2048 and at
+ * 17 KiB measured on x86-64): at most 84 KiB in all, at N = 2048 and at
  * N = 4096, and 20 KiB for any N > 4096. A caller with less stack left overruns it: where a guard
  * page lies below the stack (thread and main stacks) the process gets SIGSEGV;
  * a stack without one, such as an alternate signal stack from malloc, is

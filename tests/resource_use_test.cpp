@@ -278,7 +278,7 @@ struct AlternateStackCase {
 int32_t g_handler_length = 0;
 
 void transform_in_handler(int) {
-  static double re[2048], im[2048];
+  static double re[4096], im[4096];
   int32_t n = g_handler_length, isign = 1, ierr = -1;
   CPLXSPEC(re, im, &n, &isign, &ierr);
   _exit(ierr == 0 ? 0 : 2);
