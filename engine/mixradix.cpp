@@ -3,7 +3,7 @@
 #include "plan.h"
 #include "transform_paths.h"
 
-// The recursion of the procedure run depth by depth (see depth_passes.h) on
+// The recursion of the procedure run pass by pass (see run_plan.h) on
 // the widest instruction set this CPU offers; every path gives the same bits.
 extern "C" void MIXRADIX(const int32_t* LEN, const double* STEP, double* DATA,
                          double* WORK) {

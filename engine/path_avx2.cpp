@@ -1,5 +1,6 @@
-// The engine compiled for one instruction set; see transform_paths.h.
-#include "depth_passes.h"
+// The transform compiled for one instruction set; see transform_paths.h.
+#include "ops_avx2.h"
+#include "run_plan.h"
 #include "transform_paths.h"
 
 extern "C" void spectra_transform_avx2(const spectra::Plan* plan, double* data,

@@ -5,11 +5,43 @@
 
 namespace spectra {
 
+namespace {
+
+// Whether depth can be in a radix-2 group: radix 2 and a finite step, so that
+// every factor with k = 0 is exactly (1, 0 * s).
+bool groupable(const Depth& depth) { return depth.d == 2 && 0.0 * depth.s == 0.0; }
+
+int32_t split_into_passes(const Plan& plan, Pass* passes) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < plan.depths;) {
+    int32_t run = 0;
+    while (i + run < plan.depths && run < kMaxGroup && groupable(plan.depth[i + run]))
+      ++run;
+    const int32_t take = run < 2 ? 1 : run;
+    passes[count++] = {i, take};
+    i += take;
+  }
+  const Depth& last = plan.depth[plan.depths - 1];
+  if (count % 2 == 1 && last.d != 2) {
+    for (int32_t p = 0; p < count; ++p) {
+      if (passes[p].count < 2) continue;
+      for (int32_t q = count; q > p + 1; --q) passes[q] = passes[q - 1];
+      passes[p + 1] = {passes[p].first + passes[p].count - 1, 1};
+      passes[p].count -= 1;
+      ++count;
+      break;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 Plan make_plan(int32_t n, double s) {
   Plan plan;
   plan.depths = 0;
   plan.radix2_table = nullptr;
-  plan.radix2_inner[0] = plan.radix2_inner[1] = 0.0;
+  plan.radix2_inner = {0.0, 0.0};
   plan.radix2_depths = 0;
   int32_t blocks = 1;
   while (n > 1) {
@@ -23,21 +55,21 @@ Plan make_plan(int32_t n, double s) {
     blocks *= depth.d;
     n = depth.t;
   }
+  plan.passes = plan.depths > 0 ? split_into_passes(plan, plan.pass) : 0;
   return plan;
 }
 
 void attach_radix2_table(Plan* plan, double* table) {
   const Depth& first = plan->depth[0];
   const double q1 = 1.0 * first.s;
+  // The caller's n doubles hold n/2 interleaved factors.
   Factor* entries = reinterpret_cast<Factor*>(table);
   factors_of(first.t, [=](int32_t r) { return q1 * double(r); }, entries);
-  const Factor inner = unit_factor(double(first.t) * q1);
-  plan->radix2_inner[0] = inner.re;
-  plan->radix2_inner[1] = inner.im;
+  plan->radix2_inner = unit_factor(double(first.t) * q1);
   int32_t depths = 0;
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;
   plan->radix2_depths = depths;
-  plan->radix2_table = table;
+  plan->radix2_table = entries;
 }
 
 }  // namespace spectra

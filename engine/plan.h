@@ -5,6 +5,13 @@
 
 namespace spectra {
 
+// One complex factor cos(angle) + i*sin(angle), laid out as an interleaved
+// complex value (re, im).
+struct Factor {
+  double re;
+  double im;
+};
+
 // One depth of the recursion. Every block at a depth has the same length n
 // and the same angle step s, so one pass over all m blocks can share each
 // factor: the factors depend on (j, k) and (r, k) and the depth, never on
@@ -20,18 +27,29 @@ struct Depth {
 // A length below 2^31 has at most 30 prime factors.
 constexpr int kMaxDepths = 31;
 
+// Radix-2 depths that one pass may carry through in registers.
+constexpr int32_t kMaxGroup = 3;
+
+// One pass over memory: `count` consecutive depths from `first`, more than
+// one only for a group of radix-2 depths.
+struct Pass {
+  int32_t first, count;
+};
+
 struct Plan {
   int32_t depths;
   Depth depth[kMaxDepths];
+  // The passes that run the depths, in order (see make_plan).
+  int32_t passes;
+  Pass pass[kMaxDepths + 1];
   // Optional (null when absent): the k = 1 twiddles of the first depth,
-  // radix2_table[r] = factor of (1 * s) * r for r < n/2 as interleaved
-  // (cos, sin), and its inner factor of (n/2) * (1 * s). While the leading
-  // radices are 2, each step is the previous one doubled, exactly, so depth
-  // L's twiddle angle at r is bit for bit the first depth's angle at r * 2^L
-  // and its inner angle is the same; the table serves the first
-  // radix2_depths depths.
-  const double* radix2_table;
-  double radix2_inner[2];
+  // radix2_table[r] = factor of (1 * s) * r for r < n/2, and its inner
+  // factor of (n/2) * (1 * s). While the leading radices are 2, each step is
+  // the previous one doubled, exactly, so depth L's twiddle angle at r is bit
+  // for bit the first depth's angle at r * 2^L and its inner angle is the
+  // same; the table serves the first radix2_depths depths.
+  const Factor* radix2_table;
+  Factor radix2_inner;
   int32_t radix2_depths;
 };
 
@@ -43,12 +61,17 @@ inline double angle_step(int32_t n, int32_t isign) {
 }
 
 // The depths of a transform of length n >= 2 with step s, formed as the
-// recursion forms them (each sub-step is the step times the radix, rounded).
+// recursion forms them (each sub-step is the step times the radix, rounded),
+// and the passes that run them: radix-2 depths in groups of up to three where
+// the step is finite. The passes alternate between the two arrays, so the
+// last must land in data: with an odd number of passes the last runs in place
+// when it is radix 2 (its t is 1), or a group is split to even the count, or,
+// failing both, the result is copied back.
 Plan make_plan(int32_t n, double s);
 
 // Evaluates the first depth's twiddle table into table (n doubles, written in
-// increasing r) and attaches it to plan. Needs an even n and a step whose
-// doublings never overflow or underflow, as ±2*pi/n does.
+// increasing r, as n/2 factors) and attaches it to plan. Needs an even n and a
+// step whose doublings never overflow or underflow, as ±2*pi/n does.
 void attach_radix2_table(Plan* plan, double* table);
 
 }  // namespace spectra

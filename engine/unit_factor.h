@@ -1,55 +1,59 @@
 #ifndef SPECTRA_ENGINE_UNIT_FACTOR_H
 #define SPECTRA_ENGINE_UNIT_FACTOR_H
 
+// The factors cos(angle) + i*sin(angle), and the one place where the build
+// mode shows: which sine-cosine fills a table of them.
+
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
 
+#include "plan.h"
+#if defined(SPECTRA_EXACT_SINCOS)
 #include "exact_sincos.h"
+#endif
 
 // Internal linkage on purpose: this is compiled into translation units built
 // for different instruction sets, and no copy may stand in for another.
 namespace {
 
-// One complex factor, laid out as an interleaved complex value.
-struct Factor {
-  double re;
-  double im;
-};
+using spectra::Factor;
 
-// cos(angle) + i*sin(angle) from the math library, or, built with
-// EXACT_SINCOS, from the libraries' own correctly rounded sine-cosine. An angle of exactly +0 or
-// -0 has cosine 1 and sine equal to the angle, exactly, so it needs no call;
-// the multiplications by that factor still happen, since they decide signed
-// zeros and turn infinity times zero into NaN.
-inline Factor unit_factor(double angle) {
-  Factor f;
-  if (angle == 0.0) {
-    f.re = 1.0;
-    f.im = angle;
-  } else {
+// How many angles one sine-cosine call takes. The libraries' own correctly
+// rounded sine-cosine (EXACT_SINCOS) is vectorised and costs several times
+// more per angle in short runs, so angles are collected into runs of up to
+// 64 (a few KiB of stack). The math library's takes one angle per call.
 #if defined(SPECTRA_EXACT_SINCOS)
-    spectra::exact_sincos(angle, &f.im, &f.re);
+constexpr int32_t kFactorRun = 64;
 #else
-    sincos(angle, &f.im, &f.re);
+constexpr int32_t kFactorRun = 1;
 #endif
+
+// *out[i] = the factor of angle[i] for i < count <= kFactorRun, no angle zero.
+// The math library's results are written straight into the factor: reading
+// the two 8-byte results back as one 16-byte value right after the call
+// would stall on store forwarding.
+inline void sine_cosine_run(const double* angle, Factor* const* out, int32_t count) {
+#if defined(SPECTRA_EXACT_SINCOS)
+  double s[kFactorRun], c[kFactorRun];
+  spectra::exact_sincos_array(angle, s, c, size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    out[i]->re = c[i];
+    out[i]->im = s[i];
   }
-  return f;
+#else
+  for (int32_t i = 0; i < count; ++i) sincos(angle[i], &out[i]->im, &out[i]->re);
+#endif
 }
 
-// Factors of many angles, out = unit_factor(angle) bit for bit, in any
-// grouping the caller likes: add() every angle with where its factor goes,
-// then flush() (every factor is in place after flush). Exact zeros are
-// answered at once, as unit_factor answers them.
-//
-// With EXACT_SINCOS the other angles are passed to the vectorised sine-cosine
-// in runs of up to kFactorRun: it costs several times more per angle in short
-// runs, so callers add whole rows of factors (several rows at once where they
-// are short) before flushing. Otherwise each angle is one math-library call
-// that writes straight into its factor: reading the two 8-byte results back
-// as one 16-byte value right after the call would stall on store forwarding.
-constexpr int32_t kFactorRun = 64;
-
+// Factors of many angles, in any grouping the caller likes: add() every angle
+// with where its factor goes, then flush() (every factor is in place after
+// flush). Callers add whole rows of factors (several rows at once where they
+// are short) before flushing, so that the vectorised sine-cosine gets long
+// runs. An angle of exactly +0 or -0 has cosine 1 and sine equal to the
+// angle, exactly, so it is answered at once without a call; the
+// multiplications by that factor still happen, since they decide signed
+// zeros and turn infinity times zero into NaN.
 class FactorRuns {
  public:
   FactorRuns() = default;
@@ -62,42 +66,36 @@ class FactorRuns {
       out->im = angle;
       return;
     }
-#if defined(SPECTRA_EXACT_SINCOS)
     angle_[pending_] = angle;
     out_[pending_] = out;
     if (++pending_ == kFactorRun) flush();
-#else
-    sincos(angle, &out->im, &out->re);
-#endif
   }
 
   void flush() {
-#if defined(SPECTRA_EXACT_SINCOS)
     if (pending_ == 0) return;
-    double s[kFactorRun], c[kFactorRun];
-    spectra::exact_sincos_array(angle_, s, c, size_t(pending_));
-    for (int32_t i = 0; i < pending_; ++i) {
-      out_[i]->re = c[i];
-      out_[i]->im = s[i];
-    }
+    sine_cosine_run(angle_, out_, pending_);
     pending_ = 0;
-#endif
   }
 
  private:
-#if defined(SPECTRA_EXACT_SINCOS)
   double angle_[kFactorRun];
   Factor* out_[kFactorRun];
   int32_t pending_ = 0;
-#endif
 };
 
-// out[i] = unit_factor(angle(i)) for i < count, as one group.
+// out[i] = the factor of angle(i) for i < count, as one group.
 template <class AngleOf>
 inline void factors_of(int32_t count, AngleOf angle, Factor* out) {
   FactorRuns runs;
   for (int32_t i = 0; i < count; ++i) runs.add(angle(i), &out[i]);
   runs.flush();
+}
+
+// The factor of one angle.
+inline Factor unit_factor(double angle) {
+  Factor f;
+  factors_of(1, [=](int32_t) { return angle; }, &f);
+  return f;
 }
 
 }  // namespace

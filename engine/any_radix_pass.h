@@ -1,0 +1,109 @@
+#ifndef SPECTRA_ENGINE_ANY_RADIX_PASS_H
+#define SPECTRA_ENGINE_ANY_RADIX_PASS_H
+
+// A depth of any radix d >= 3, one output k at a time, and the direct sum of
+// a prime length (see pass_layout.h for the layout and the factors).
+
+#include <stdint.h>
+
+#include "pass_layout.h"
+#include "plan.h"
+#include "unit_factor.h"
+#include "vector_ops.h"
+
+namespace {
+
+using spectra::Depth;
+
+// Output k of the butterflies for r in [r_begin, r_end), vectors across the
+// blocks. The terms j in [j_begin, j_end) are added, with inner[j - j_begin]
+// = f(j, k). The first chunk of terms starts from in[r]; later chunks resume
+// from the partial sums left in dst; the last chunk applies the twiddle.
+struct TermRange {
+  int32_t j_begin, j_end;
+  bool first, last;
+};
+
+template <class O>
+void any_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end, int32_t k,
+                             TermRange terms, const Factor* inner, const Factor* tw) {
+  using V = typename O::V;
+  const int32_t m = int32_t(io.m);
+  for (int32_t r = r_begin; r < r_end; ++r) {
+    const typename O::FactorRegs twr = O::broadcast(tw[r - r_begin]);
+    for (int32_t c0 = 0; c0 < m; c0 += O::kComplex) {
+      // Overlapping vectors only when no partial sums live in dst.
+      const int32_t c = terms.first && terms.last ? vector_start(c0, m, O::kComplex) : c0;
+      V acc = terms.first ? O::load(io.in(r, 0, c)) : O::load(io.out(r, k, c));
+      for (int32_t j = terms.j_begin; j < terms.j_end; ++j)
+        acc = O::add(acc, O::cmul(O::load(io.in(r, j, c)),
+                                  O::broadcast(inner[j - terms.j_begin])));
+      if (terms.last) acc = O::cmul(acc, twr);
+      O::store(io.out(r, k, c), acc);
+    }
+  }
+}
+
+// A prime length: one block of sub-length 1, the direct sum. Its factors
+// serve a single output each, so they are evaluated a row of kChunk at a time
+// into run (long runs for the vectorised sine-cosine, no reloads right after
+// a math-library call) and used at once, in the same order.
+template <class O>
+void direct_sum(const Depth& depth, const double* src, double* dst, Factor* run) {
+  using One = Narrowest<O>;
+  using V = typename One::V;
+  const PassLayout io = {src, dst, 1, 1, depth.d};
+  O::before_sine_cosine();
+  for (int32_t k = 0; k < depth.d; ++k) {
+    const double q = double(k) * depth.s;
+    V acc = One::load(io.in(0, 0, 0));
+    for (int32_t j_begin = 1; j_begin < depth.d; j_begin += kChunk) {
+      const int32_t count = min_of(depth.d - j_begin, kChunk);
+      factors_of(count, [=](int32_t i) { return double(j_begin + i) * q; }, run);
+      for (int32_t i = 0; i < count; ++i)
+        acc = One::add(acc, One::cmul(One::load(io.in(0, j_begin + i, 0)),
+                                      One::broadcast(run[i])));
+    }
+    One::store(io.out(0, k, 0), One::cmul(acc, One::broadcast(unit_factor(q * 0.0))));
+  }
+}
+
+// A depth of radix d >= 3, one output k at a time (k outermost), so that only
+// one row of inner factors is held, in chunks of kChunk terms.
+template <class O>
+void any_radix_depth(const Depth& depth, const double* src, double* dst) {
+  const int32_t d = depth.d, t = depth.t;
+  alignas(64) Factor inner[kChunk], tw[kChunk];
+  if (t == 1 && depth.m == 1) return direct_sum<O>(depth, src, dst, inner);
+  const PassLayout io = {src, dst, t, depth.m, d};
+  for (int32_t k = 0; k < d; ++k) {
+    const double q = double(k) * depth.s;
+    for (int32_t j_begin = 1; j_begin < d; j_begin += kChunk) {
+      TermRange terms;
+      terms.j_begin = j_begin;
+      terms.j_end = min_of(d, j_begin + kChunk);
+      terms.first = j_begin == 1;
+      terms.last = terms.j_end == d;
+      O::before_sine_cosine();
+      factors_of(terms.j_end - j_begin,
+                 [=](int32_t i) { return double((j_begin + i) * t) * q; }, inner);
+      for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
+        const int32_t r_end = min_of(t, r_begin + kChunk);
+        O::before_sine_cosine();
+        if (terms.last)
+          factors_of(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, tw);
+        on_widest_accepting<O>([&](auto width) {
+          using W = decltype(width);
+          const bool overlap_ok = terms.first && terms.last && io.m >= W::kComplex;
+          if (io.m % W::kComplex != 0 && !overlap_ok) return false;
+          any_radix_across_blocks<W>(io, r_begin, r_end, k, terms, inner, tw);
+          return true;
+        });
+      }
+    }
+  }
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,63 @@
+#ifndef SPECTRA_ENGINE_OPS_AVX2_H
+#define SPECTRA_ENGINE_OPS_AVX2_H
+
+// Two complex values per register (see vector_ops.h for what a width
+// provides). Only for translation units compiled with -mavx2.
+
+#include <immintrin.h>
+
+#include "ops_sse2.h"
+#include "plan.h"
+
+namespace {
+
+struct Ops256 {
+  using V = __m256d;
+  using Half = Ops128;
+  static constexpr int kComplex = 2;
+
+  // With add-subtract the imaginary part is held as (im, im): the
+  // instruction subtracts x.im*im in the real lanes and adds x.re*im in the
+  // imaginary ones.
+  struct FactorRegs {
+    V re;  // (re, re) per value
+    V im;  // (im, im) per value
+  };
+
+  static V load(const double* p) { return _mm256_loadu_pd(p); }
+  static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  static V add(V a, V b) { return _mm256_add_pd(a, b); }
+
+  static FactorRegs broadcast(const spectra::Factor& f) {
+    return {_mm256_set1_pd(f.re), _mm256_set1_pd(f.im)};
+  }
+  static FactorRegs per_value(const spectra::Factor* f) {
+    const V v = _mm256_loadu_pd(&f->re);
+    return {_mm256_movedup_pd(v), _mm256_unpackhi_pd(v, v)};
+  }
+  static V swap(V x) { return _mm256_permute_pd(x, 0x5); }
+  static V cmul(V x, const FactorRegs& f) {
+    return _mm256_addsub_pd(_mm256_mul_pd(x, f.re), _mm256_mul_pd(swap(x), f.im));
+  }
+  static V cmul_by_unit(V x, const FactorRegs& f) {
+    return _mm256_addsub_pd(x, _mm256_mul_pd(swap(x), f.im));
+  }
+
+  // Values (a0, a1) and (b0, b1) stored as a0, b0, a1, b1.
+  static void store_interleaved(double* p, V a, V b) {
+    _mm256_storeu_pd(p, _mm256_permute2f128_pd(a, b, 0x20));
+    _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(a, b, 0x31));
+  }
+  // Lane j of v[b] stored as complex value j*count + b (count even).
+  static void store_transposed(double* p, const V* v, int count) {
+    for (int b = 0; b < count; b += 2) {
+      _mm256_storeu_pd(p + 2 * b, _mm256_permute2f128_pd(v[b], v[b + 1], 0x20));
+      _mm256_storeu_pd(p + 2 * (count + b), _mm256_permute2f128_pd(v[b], v[b + 1], 0x31));
+    }
+  }
+  static void before_sine_cosine() {}
+};
+
+}  // namespace
+
+#endif

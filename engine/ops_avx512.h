@@ -1,0 +1,103 @@
+#ifndef SPECTRA_ENGINE_OPS_AVX512_H
+#define SPECTRA_ENGINE_OPS_AVX512_H
+
+// Four complex values per register (see vector_ops.h for what a width
+// provides). Only for translation units compiled with -mavx512f.
+
+#include <immintrin.h>
+#include <stdint.h>
+
+#include "ops_avx2.h"
+#include "plan.h"
+
+namespace {
+
+struct Ops512 {
+  using V = __m512d;
+  using Half = Ops256;
+  static constexpr int kComplex = 4;
+
+  // AVX-512 has no add-subtract, so the imaginary part is held as
+  // (-im, +im): x.im*(-im) is -(x.im*im) exactly, and adding it is
+  // subtracting x.im*im, exactly, so one addition forms both parts.
+  struct FactorRegs {
+    V re;  // (re, re) per value
+    V im;  // (-im, +im) per value
+  };
+
+  static V load(const double* p) { return _mm512_loadu_pd(p); }
+  static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
+  static V add(V a, V b) { return _mm512_add_pd(a, b); }
+
+  // The zero-masked forms with a full mask: GCC 12's unmasked ones start from
+  // an undefined register and trip -Wmaybe-uninitialized.
+  static FactorRegs broadcast(const spectra::Factor& f) {
+    return {_mm512_set1_pd(f.re), negate_re(_mm512_set1_pd(f.im))};
+  }
+  static FactorRegs per_value(const spectra::Factor* f) {
+    const V v = _mm512_loadu_pd(&f->re);
+    return {_mm512_maskz_movedup_pd(0xff, v),
+            negate_re(_mm512_maskz_unpackhi_pd(0xff, v, v))};
+  }
+  static V swap(V x) { return _mm512_maskz_permute_pd(0xff, x, 0x55); }
+  static V cmul(V x, const FactorRegs& f) {
+    return _mm512_add_pd(_mm512_mul_pd(x, f.re), _mm512_mul_pd(swap(x), f.im));
+  }
+  static V cmul_by_unit(V x, const FactorRegs& f) {
+    return _mm512_add_pd(x, _mm512_mul_pd(swap(x), f.im));
+  }
+  // The sign of every real lane flipped.
+  static V negate_re(V v) {
+    const __m512i sign = _mm512_set_epi64(0, INT64_MIN, 0, INT64_MIN, 0,
+                                          INT64_MIN, 0, INT64_MIN);
+    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(v), sign));
+  }
+
+  // Values (a0..a3) and (b0..b3) stored as a0, b0, a1, b1, a2, b2, a3, b3.
+  static void store_interleaved(double* p, V a, V b) {
+    const __m512i lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i hi = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    _mm512_storeu_pd(p, _mm512_permutex2var_pd(a, lo, b));
+    _mm512_storeu_pd(p + 8, _mm512_permutex2var_pd(a, hi, b));
+  }
+  // Lane j of v[b] stored as complex value j*count + b (count a multiple of
+  // 4): 4x4 transposes of 128-bit lanes.
+  static void store_transposed(double* p, const V* v, int count) {
+    for (int b = 0; b < count; b += 4) {
+      const V t0 = _mm512_maskz_shuffle_f64x2(0xff, v[b], v[b + 1], 0x44);
+      const V t1 = _mm512_maskz_shuffle_f64x2(0xff, v[b], v[b + 1], 0xee);
+      const V t2 = _mm512_maskz_shuffle_f64x2(0xff, v[b + 2], v[b + 3], 0x44);
+      const V t3 = _mm512_maskz_shuffle_f64x2(0xff, v[b + 2], v[b + 3], 0xee);
+      _mm512_storeu_pd(p + 2 * b, _mm512_maskz_shuffle_f64x2(0xff, t0, t2, 0x88));
+      _mm512_storeu_pd(p + 2 * (count + b), _mm512_maskz_shuffle_f64x2(0xff, t0, t2, 0xdd));
+      _mm512_storeu_pd(p + 2 * (2 * count + b), _mm512_maskz_shuffle_f64x2(0xff, t1, t3, 0x88));
+      _mm512_storeu_pd(p + 2 * (3 * count + b), _mm512_maskz_shuffle_f64x2(0xff, t1, t3, 0xdd));
+    }
+  }
+
+  // The math library's sine and cosine run slower while any of zmm16-zmm31
+  // hold nonzero upper bits, a state that VZEROUPPER (which the compiler
+  // inserts before calls) does not clear; zeroing them restores full speed.
+  // The registers are call-clobbered, so nothing live can be in them here.
+  static void before_sine_cosine() {
+    __asm__ volatile(
+        "vpxord %%zmm16, %%zmm16, %%zmm16\n\tvpxord %%zmm17, %%zmm17, %%zmm17\n\t"
+        "vpxord %%zmm18, %%zmm18, %%zmm18\n\tvpxord %%zmm19, %%zmm19, %%zmm19\n\t"
+        "vpxord %%zmm20, %%zmm20, %%zmm20\n\tvpxord %%zmm21, %%zmm21, %%zmm21\n\t"
+        "vpxord %%zmm22, %%zmm22, %%zmm22\n\tvpxord %%zmm23, %%zmm23, %%zmm23\n\t"
+        "vpxord %%zmm24, %%zmm24, %%zmm24\n\tvpxord %%zmm25, %%zmm25, %%zmm25\n\t"
+        "vpxord %%zmm26, %%zmm26, %%zmm26\n\tvpxord %%zmm27, %%zmm27, %%zmm27\n\t"
+        "vpxord %%zmm28, %%zmm28, %%zmm28\n\tvpxord %%zmm29, %%zmm29, %%zmm29\n\t"
+        "vpxord %%zmm30, %%zmm30, %%zmm30\n\tvpxord %%zmm31, %%zmm31, %%zmm31\n\t"
+        "vzeroupper" ::
+            : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7",
+              "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15",
+              "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22",
+              "xmm23", "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29",
+              "xmm30", "xmm31");
+  }
+};
+
+}  // namespace
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef SPECTRA_ENGINE_OPS_SSE2_H
+#define SPECTRA_ENGINE_OPS_SSE2_H
+
+// One complex value per register: the baseline x86-64 width (see
+// vector_ops.h for what a width provides).
+
+#include <emmintrin.h>
+
+#include "plan.h"
+
+namespace {
+
+struct Ops128 {
+  using V = __m128d;
+  static constexpr int kComplex = 1;
+
+  // SSE2 has no add-subtract, so the imaginary part is held as (-im, +im):
+  // x.im*(-im) is -(x.im*im) exactly, and adding it is subtracting x.im*im,
+  // exactly, so one addition forms both parts.
+  struct FactorRegs {
+    V re;  // (re, re)
+    V im;  // (-im, +im)
+  };
+
+  static V load(const double* p) { return _mm_loadu_pd(p); }
+  static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V add(V a, V b) { return _mm_add_pd(a, b); }
+
+  static FactorRegs broadcast(const spectra::Factor& f) {
+    return {_mm_set1_pd(f.re), _mm_set_pd(f.im, -f.im)};
+  }
+  static V swap(V x) { return _mm_shuffle_pd(x, x, 1); }
+  static V cmul(V x, const FactorRegs& f) {
+    return _mm_add_pd(_mm_mul_pd(x, f.re), _mm_mul_pd(swap(x), f.im));
+  }
+  static V cmul_by_unit(V x, const FactorRegs& f) {
+    return _mm_add_pd(x, _mm_mul_pd(swap(x), f.im));
+  }
+  static void before_sine_cosine() {}
+};
+
+}  // namespace
+
+#endif

@@ -1,0 +1,188 @@
+#ifndef SPECTRA_ENGINE_RADIX2_GROUP_PASS_H
+#define SPECTRA_ENGINE_RADIX2_GROUP_PASS_H
+
+// G consecutive radix-2 depths (G = 2 or 3) in one pass over memory: each
+// vector of 2^G values is carried through the G levels of butterflies in
+// registers, in the same self-sorting order the separate passes would use,
+// so every value sees the same operations. It needs a finite step: then
+// every factor with k = 0 is exactly (1, q0) with q0 = 0 * s, a signed zero,
+// and only the k = 1 twiddles are evaluated. Seen from memory a group is one
+// depth of radix 2^G and sub-length tg = n/2^G (see pass_layout.h).
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "pass_layout.h"
+#include "plan.h"
+#include "radix2_pass.h"
+#include "unit_factor.h"
+#include "vector_ops.h"
+
+namespace {
+
+using spectra::kMaxGroup;
+
+constexpr int32_t kGroupChunk = 32;
+
+struct GroupFactors {
+  Factor zero[kMaxGroup];    // (1, 0 * s) of each level: f(1, 0) and tw(r, 0)
+  Factor inner[kMaxGroup];   // f(1, 1) of each level
+  // tw(r + i*tg, 1) of level l, from the chunk's first r on, for
+  // i < 2^(G-1-l): the butterflies of level l sit at r + i*tg.
+  const Factor* twiddles[kMaxGroup][1 << (kMaxGroup - 1)];
+};
+
+// The factors every butterfly of a level shares, in registers.
+template <class O, int G>
+struct LevelRegs {
+  typename O::FactorRegs zero[G];   // (1, 0 * s): f(1, 0) and tw(r, 0)
+  typename O::FactorRegs inner[G];  // f(1, 1)
+
+  explicit LevelRegs(const GroupFactors& gf) {
+#pragma GCC unroll 8
+    for (int l = 0; l < G; ++l) {
+      zero[l] = O::broadcast(gf.zero[l]);
+      inner[l] = O::broadcast(gf.inner[l]);
+    }
+  }
+};
+
+// The G levels of butterflies on the 2^G values of one r, in place in v:
+// v[i*blocks + b] is position i of block b, as in memory between passes.
+// twiddle(l, i) gives the k = 1 twiddle of butterfly i of level l.
+template <class O, int G, class TwiddleOf>
+inline void radix2_network(typename O::V* v, const LevelRegs<O, G>& levels,
+                           TwiddleOf twiddle) {
+  using V = typename O::V;
+  constexpr int kValues = 1 << G;
+  V w[kValues];
+#pragma GCC unroll 8
+  for (int l = 0; l < G; ++l) {
+    const int blocks = 1 << l, half = kValues >> (l + 1);
+#pragma GCC unroll 8
+    for (int i = 0; i < half; ++i) {
+      const typename O::FactorRegs tw = twiddle(l, i);
+#pragma GCC unroll 8
+      for (int b = 0; b < blocks; ++b) {
+        const V x0 = v[i * blocks + b];
+        const V x1 = v[(i + half) * blocks + b];
+        const V a0 = O::add(x0, O::cmul_by_unit(x1, levels.zero[l]));
+        const V a1 = O::add(x0, O::cmul(x1, levels.inner[l]));
+        w[i * 2 * blocks + b] = O::cmul_by_unit(a0, levels.zero[l]);
+        w[i * 2 * blocks + blocks + b] = O::cmul(a1, tw);
+      }
+    }
+#pragma GCC unroll 8
+    for (int e = 0; e < kValues; ++e) v[e] = w[e];
+  }
+}
+
+// Vectors across the m blocks (m a multiple of the vector's complex count).
+template <class O, int G>
+void radix2_group_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end,
+                                const GroupFactors& gf) {
+  using V = typename O::V;
+  using FactorRegs = typename O::FactorRegs;
+  constexpr int kValues = 1 << G;
+  const LevelRegs<O, G> levels(gf);
+  for (int32_t r = r_begin; r < r_end; ++r) {
+    FactorRegs tw[G][kValues / 2];
+#pragma GCC unroll 8
+    for (int l = 0; l < G; ++l)
+#pragma GCC unroll 8
+      for (int i = 0; i < (kValues >> (l + 1)); ++i)
+        tw[l][i] = O::broadcast(gf.twiddles[l][i][r - r_begin]);
+    for (int32_t c = 0; c < io.m; c += O::kComplex) {
+      V v[kValues];
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) v[e] = O::load(io.in(r, e, c));
+      radix2_network<O, G>(v, levels, [&](int l, int i) { return tw[l][i]; });
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) O::store(io.out(r, e, c), v[e]);
+    }
+  }
+}
+
+// The first group of a transform (a single block, m = 1): vectors across
+// consecutive r, each value with its own twiddles; the 2^G outputs of each r
+// are contiguous, so the vectors are transposed on the way out.
+template <class O, int G>
+void radix2_group_across_r(PassLayout io, int32_t r_begin, int32_t r_end,
+                           const GroupFactors& gf) {
+  using V = typename O::V;
+  constexpr int kValues = 1 << G;
+  const LevelRegs<O, G> levels(gf);
+  int32_t r = r_begin;
+  for (; r + O::kComplex <= r_end; r += O::kComplex) {
+    V v[kValues];
+#pragma GCC unroll 8
+    for (int e = 0; e < kValues; ++e) v[e] = O::load(io.in(r, e, 0));
+    radix2_network<O, G>(v, levels, [&](int l, int i) {
+      return O::per_value(&gf.twiddles[l][i][r - r_begin]);
+    });
+    O::store_transposed(io.out(r, 0, 0), v, kValues);
+  }
+  if (r < r_end) {
+    GroupFactors rest = gf;
+    for (int l = 0; l < G; ++l)
+      for (int i = 0; i < (kValues >> (l + 1)); ++i)
+        rest.twiddles[l][i] = gf.twiddles[l][i] + (r - r_begin);
+    radix2_group_across_blocks<Narrowest<O>, G>(io, r, r_end, rest);
+  }
+}
+
+// Depths first .. first+G-1, all radix 2 with a finite step. With tg == 1
+// (the group ends the transform) the pass may run in place.
+template <class O, int G>
+void radix2_group(const Depth* first, const double* src, double* dst,
+                  const Radix2Table& table) {
+  const int32_t tg = first->n >> G;
+  const PassLayout io = {src, dst, tg, first->m, 1 << G};
+  GroupFactors gf;
+  alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
+  for (int l = 0; l < G; ++l) {
+    gf.zero[l] = unit_factor(0.0 * first[l].s);
+    gf.inner[l] = table.entries
+                      ? table.inner
+                      : unit_factor(double(first[l].t) * (1.0 * first[l].s));
+  }
+  for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
+    const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
+    O::before_sine_cosine();
+    FactorRuns runs;
+    int row = 0;
+    for (int l = 0; l < G; ++l) {
+      const double q1 = 1.0 * first[l].s;
+      for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
+        if (table.entries) {
+          const int32_t shift = table.shift + l;
+          for (int32_t r = r_begin; r < r_end; ++r)
+            rows[row][r - r_begin] = table.entries[ptrdiff_t(r + i * tg) << shift];
+        } else {
+          for (int32_t r = r_begin; r < r_end; ++r)
+            runs.add(q1 * double(r + i * tg), &rows[row][r - r_begin]);
+        }
+        gf.twiddles[l][i] = rows[row];
+      }
+    }
+    runs.flush();
+    on_widest_accepting<O>([&](auto width) {
+      using W = decltype(width);
+      if (io.m % W::kComplex == 0) {
+        radix2_group_across_blocks<W, G>(io, r_begin, r_end, gf);
+        return true;
+      }
+      if constexpr (W::kComplex > 1) {
+        if (io.m == 1 && (1 << G) % W::kComplex == 0) {
+          radix2_group_across_r<W, G>(io, r_begin, r_end, gf);
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+}
+
+}  // namespace
+
+#endif

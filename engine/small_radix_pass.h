@@ -1,0 +1,92 @@
+#ifndef SPECTRA_ENGINE_SMALL_RADIX_PASS_H
+#define SPECTRA_ENGINE_SMALL_RADIX_PASS_H
+
+// A depth of radix 3, 5, 7, 11 or 13 in one pass, all d outputs of a
+// butterfly formed from one load of its d inputs (the general kernel reads
+// the inputs once per output; see pass_layout.h for the layout and the
+// factors). Block counts here are products of odd primes (and of the powers
+// of two before them), rarely a multiple of the vector width, so the last
+// vector of a row may start early and overlap the previous one: those outputs
+// are formed again from the same inputs by the same operations and stored
+// again with the same bits. That needs src != dst, which holds for every pass
+// other than a radix-2 one.
+
+#include <stdint.h>
+
+#include "pass_layout.h"
+#include "plan.h"
+#include "unit_factor.h"
+#include "vector_ops.h"
+
+namespace {
+
+using spectra::Depth;
+
+constexpr int32_t kSmallChunk = 32;
+
+template <int D>
+struct SmallRadixFactors {
+  Factor inner[D][D];         // inner[k][j] = f(j, k) for j >= 1
+  const Factor* twiddles[D];  // tw(r, k) from the chunk's first r on
+};
+
+template <class O, int D>
+void small_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end,
+                               const SmallRadixFactors<D>& f) {
+  using V = typename O::V;
+  const int32_t m = int32_t(io.m);
+  for (int32_t r = r_begin; r < r_end; ++r) {
+    typename O::FactorRegs tw[D];
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) tw[k] = O::broadcast(f.twiddles[k][r - r_begin]);
+    for (int32_t c = 0; c < m; c += O::kComplex) {
+      const int32_t cv = vector_start(c, m, O::kComplex);
+      V x[D];
+#pragma GCC unroll 8
+      for (int j = 0; j < D; ++j) x[j] = O::load(io.in(r, j, cv));
+#pragma GCC unroll 8
+      for (int k = 0; k < D; ++k) {
+        V acc = x[0];
+#pragma GCC unroll 8
+        for (int j = 1; j < D; ++j)
+          acc = O::add(acc, O::cmul(x[j], O::broadcast(f.inner[k][j])));
+        O::store(io.out(r, k, cv), O::cmul(acc, tw[k]));
+      }
+    }
+  }
+}
+
+template <class O, int D>
+void small_radix_depth(const Depth& depth, const double* src, double* dst) {
+  const PassLayout io = {src, dst, depth.t, depth.m, D};
+  const int32_t t = depth.t;
+  SmallRadixFactors<D> f;
+  alignas(64) Factor rows[D][kSmallChunk];
+  O::before_sine_cosine();
+  FactorRuns runs;
+  for (int k = 0; k < D; ++k) {
+    const double q = double(k) * depth.s;
+    for (int j = 1; j < D; ++j) runs.add(double(j * t) * q, &f.inner[k][j]);
+    f.twiddles[k] = rows[k];
+  }
+  runs.flush();
+  for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
+    const int32_t r_end = min_of(t, r_begin + kSmallChunk);
+    O::before_sine_cosine();
+    for (int k = 0; k < D; ++k) {
+      const double q = double(k) * depth.s;
+      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q * double(r), &rows[k][r - r_begin]);
+    }
+    runs.flush();
+    on_widest_accepting<O>([&](auto width) {
+      using W = decltype(width);
+      if (io.m < W::kComplex) return false;
+      small_radix_across_blocks<W, D>(io, r_begin, r_end, f);
+      return true;
+    });
+  }
+}
+
+}  // namespace
+
+#endif
