@@ -27,6 +27,26 @@ if(SPECTRA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# GCC fuses a*b+c by default on aarch64, POWER and IBM Z (and on x86-64 once
+# FMA is enabled); a compiler that cannot be told not to cannot build these
+# libraries.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-ffp-contract=off SPECTRA_HAS_FP_CONTRACT_OFF)
+if(NOT SPECTRA_HAS_FP_CONTRACT_OFF)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not accept -ffp-contract=off: "
+                      "it could fuse multiplications and additions, which changes the results")
+endif()
+
+# The engine's vector paths and their run-time dispatch exist for x86-64; every
+# other processor gets the paths written for it (see engine/CMakeLists.txt).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(SPECTRA_ARCH x86_64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(SPECTRA_ARCH aarch64)
+else()
+  set(SPECTRA_ARCH portable)
+endif()
+
 function(spectra_strict_fp target)
   target_compile_options(${target} PRIVATE
     -ffp-contract=off

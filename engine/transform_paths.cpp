@@ -2,6 +2,7 @@
 
 namespace spectra {
 
+#if defined(__x86_64__)
 PathFunction path_function(Path path) {
   switch (path) {
     case kPathAvx512: return spectra_transform_avx512;
@@ -9,5 +10,10 @@ PathFunction path_function(Path path) {
     default: return spectra_transform_sse2;
   }
 }
+#elif defined(__aarch64__)
+PathFunction path_function(Path) { return spectra_transform_neon; }
+#else
+PathFunction path_function(Path) { return spectra_transform_portable; }
+#endif
 
 }  // namespace spectra

@@ -18,12 +18,20 @@ PathFunction path_function(Path path);
 
 // The per-path entry points, each compiled for its own instruction set.
 extern "C" {
+#if defined(__x86_64__)
 __attribute__((visibility("hidden"))) void spectra_transform_sse2(
     const spectra::Plan* plan, double* data, double* work);
 __attribute__((visibility("hidden"))) void spectra_transform_avx2(
     const spectra::Plan* plan, double* data, double* work);
 __attribute__((visibility("hidden"))) void spectra_transform_avx512(
     const spectra::Plan* plan, double* data, double* work);
+#elif defined(__aarch64__)
+__attribute__((visibility("hidden"))) void spectra_transform_neon(
+    const spectra::Plan* plan, double* data, double* work);
+#else
+__attribute__((visibility("hidden"))) void spectra_transform_portable(
+    const spectra::Plan* plan, double* data, double* work);
+#endif
 }
 
 #endif

@@ -2,6 +2,8 @@
 
 namespace spectra {
 
+#if defined(__x86_64__)
+
 void exact_sincos(double x, double* s, double* c) {
   spectra_sincos_array_sse2(&x, s, c, 1);
 }
@@ -19,9 +21,24 @@ void exact_sincos_array_on(Path path, const double* x, double* s, double* c, siz
   }
 }
 
+#else
+
+// One path elsewhere: the fast path in vectors of two doubles.
+void exact_sincos(double x, double* s, double* c) {
+  spectra_sincos_array_portable(&x, s, c, 1);
+}
+
+bool sincos_path_supported(Path path) { return path == kPathBaseline; }
+
+void exact_sincos_array_on(Path, const double* x, double* s, double* c, size_t n) {
+  spectra_sincos_array_portable(x, s, c, n);
+}
+
+#endif
+
 void exact_sincos_array(const double* x, double* s, double* c, size_t n) {
   Path path = best_path();
-  if (!sincos_path_supported(path)) path = kPathSse2;
+  if (!sincos_path_supported(path)) path = kPathBaseline;
   exact_sincos_array_on(path, x, s, c, n);
 }
 

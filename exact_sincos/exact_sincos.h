@@ -2,7 +2,7 @@
 #define SPECTRA_SINCOS_EXACT_SINCOS_H
 
 // A correctly rounded (round-to-nearest) sine-cosine, the same bits on every
-// x86-64 CPU and every instruction-set path.
+// processor and every instruction-set path.
 //
 // Domain of the guarantee: |x| <= 2^34, which holds every angle the
 // transforms form for lengths below 2^31. There sin x and cos x are the
@@ -41,12 +41,17 @@ extern "C" {
 __attribute__((visibility("hidden"))) void spectra_sincos_finish(double x, double* s,
                                                                  double* c);
 
+#if defined(__x86_64__)
 __attribute__((visibility("hidden"))) void spectra_sincos_array_sse2(
     const double* x, double* s, double* c, size_t n);
 __attribute__((visibility("hidden"))) void spectra_sincos_array_avx2(
     const double* x, double* s, double* c, size_t n);
 __attribute__((visibility("hidden"))) void spectra_sincos_array_avx512(
     const double* x, double* s, double* c, size_t n);
+#else
+__attribute__((visibility("hidden"))) void spectra_sincos_array_portable(
+    const double* x, double* s, double* c, size_t n);
+#endif
 }
 
 #if defined(SPECTRA_SINCOS_COUNTERS)

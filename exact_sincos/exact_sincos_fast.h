@@ -10,7 +10,8 @@
 // clear of the midpoint to the neighbouring double. Every operation is a
 // single rounded IEEE operation on doubles (compiled with -ffp-contract=off);
 // the error of an exact product comes from Dekker's splitting on SSE2 and
-// from one fused multiply-subtract on the wider paths, which is the same
+// from one fused multiply-subtract on the wider paths and on processors that
+// always have one (aarch64, POWER, IBM Z), which is the same
 // exact value (see two_prod). So every lane of every width gives the same
 // bits and the same decision.
 // Below 2^-27 (zero and subnormals included) the answer is x and 1, as in
@@ -28,7 +29,9 @@
 // no underflow, no overflow. The tiny arguments that would break this are
 // answered apart, on a harmless stand-in.
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 #include <stddef.h>
 #include <stdint.h>
 
@@ -98,6 +101,13 @@ struct SinCosFast {
 #endif
 #if defined(__FMA__)
     if constexpr (W == 4) return (V)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
+#endif
+#if !defined(__x86_64__) && defined(__FP_FAST_FMA)
+    // Processors whose every model fuses (aarch64, POWER, IBM Z): fma() is
+    // one instruction there.
+    V e;
+    for (int k = 0; k < W; ++k) e[k] = __builtin_fma(a[k], b[k], -p[k]);
+    return e;
 #endif
     V ah, al, bh, bl;
     split(a, &ah, &al);

@@ -56,7 +56,10 @@
  * Floating-point mode: the caller's rounding direction, flush-to-zero,
  * denormals-are-zero and exception masks do not change the result. A call
  * runs in the default mode, traps on nothing, and restores the caller's mode
- * on return, adding the exception flags it raised to the caller's.
+ * on return, adding the exception flags it raised to the caller's (on POWER
+ * only those whose trap the caller left disabled). This holds for each
+ * processor's own mode register: MXCSR on x86-64, FPCR on aarch64, FPSCR on
+ * POWER, FPC on IBM Z.
  *
  * Cost: each distinct factor of a depth of the recursion is evaluated once per
  * call, and the radix-2 depths share one set (N/2 sine-cosine evaluations for
@@ -68,7 +71,10 @@
  * mixed-radix recursion, factors from the math library's sine and cosine of
  * unreduced angles, a fixed order of rounded operations, no fused
  * multiply-add). It is identical run to run and call to call; its last bits
- * follow the platform's sine and cosine.
+ * follow the platform's sine and cosine, so they may differ between machines
+ * and math libraries. Built with EXACT_SINCOS (spectra_sincos_mode.h), the
+ * bits are the same on x86-64, aarch64, POWER and IBM Z for every value that
+ * is not a NaN; a NaN's sign and payload follow the hardware.
  */
 #ifndef CPLXSPEC_H
 #define CPLXSPEC_H

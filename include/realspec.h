@@ -71,7 +71,16 @@
  * Floating-point mode: the caller's rounding direction, flush-to-zero,
  * denormals-are-zero and exception masks do not change the result. A call
  * runs in the default mode, traps on nothing, and restores the caller's mode
- * on return, adding the exception flags it raised to the caller's.
+ * on return, adding the exception flags it raised to the caller's (on POWER
+ * only those whose trap the caller left disabled). This holds for each
+ * processor's own mode register: MXCSR on x86-64, FPCR on aarch64, FPSCR on
+ * POWER, FPC on IBM Z.
+ *
+ * Bits: those of the complex procedure (see cplxspec.h): identical run to
+ * run; with the platform's sine and cosine their last bits may differ between
+ * machines; built with EXACT_SINCOS (spectra_sincos_mode.h) they are the same
+ * on x86-64, aarch64, POWER and IBM Z for every value that is not a NaN, whose
+ * sign and payload follow the hardware.
  *
  * Cost: the full complex transform of length N is computed (the symmetry of
  * real data is not used, so that the bits are those of the complex

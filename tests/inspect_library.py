@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks what a built library shows the world.
 
-Usage: inspect_library.py LIBRARY EXPORT
+Usage: inspect_library.py LIBRARY EXPORT [NM READELF OBJDUMP]
+
+The three tools default to the host's; a library built for another processor
+needs at least that processor's objdump (e.g. aarch64-linux-gnu-objdump).
 
 Fails on any dynamic export besides EXPORT, any NEEDED entry beyond libc and
 libm, an IRELATIVE relocation (an ifunc resolver run at load time), a
@@ -28,8 +31,12 @@ ALLOWED_UNDEFINED = {
 TOOLCHAIN_CONSTRUCTORS = {"frame_dummy"}
 
 
-def run(*args):
-    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
+TOOLS = {"nm": "nm", "readelf": "readelf", "objdump": "objdump"}
+
+
+def run(tool, *args):
+    return subprocess.run((TOOLS[tool],) + args, check=True, capture_output=True,
+                          text=True).stdout
 
 
 def dynamic_symbols(library, flag):
@@ -65,17 +72,43 @@ def init_array_targets(library):
     return [by_address.get(a, hex(a)) for a in addresses]
 
 
-# The one place a fused instruction may appear: the sine-cosine's wide
-# paths (built only with EXACT_SINCOS) compute the rounding error of a product,
-# a*b - fl(a*b), with a fused multiply-subtract. That value is exact, so it
-# equals what Dekker's splitting gives on the baseline path: the results do
-# not depend on it (the tests compare every path's bits).
-FUSED_ALLOWED_IN = {"spectra_sincos_array_avx2", "spectra_sincos_array_avx512"}
+# The one place a fused instruction may appear: the sine-cosine's paths
+# (built only with EXACT_SINCOS) compute the rounding error of a product,
+# a*b - fl(a*b), with a fused multiply-subtract where the processor has one.
+# That value is exact, so it equals what Dekker's splitting gives on x86's
+# baseline path: the results do not depend on it (the tests compare every
+# path's bits, and the reference hashes every machine's).
+FUSED_ALLOWED_IN = {"spectra_sincos_array_avx2", "spectra_sincos_array_avx512",
+                    "spectra_sincos_array_portable"}
+
+# Every fused multiply-add mnemonic of each instruction set, scalar and
+# vector, by the machine name readelf gives.
+FUSED_MNEMONICS = {
+    # FMA3 and FMA4: vfmadd231sd, vfnmsub..., vfmaddsub..., vfmsubadd...
+    "Advanced Micro Devices X86-64": r"v?f(n?m(add|sub)|maddsub|msubadd)\w*",
+    # fmadd, fmsub, fnmadd, fnmsub; Advanced SIMD and SVE fmla, fmls, fmlal...
+    "AArch64": r"(fn?m(add|sub)|fml[as]\w*|fn?ml[as]|fmad|fmsb|fnmad|fnmsb)",
+    # fmadd[s][.], fnmsub...; VSX xsmaddadp, xvnmsubmdp...; AltiVec vmaddfp.
+    "PowerPC64": r"(fn?m(add|sub)s?\.?|x[sv]n?m(add|sub)\w*|vn?m(add|sub)fp)",
+    # madbr, msdbr, madb, msdb (and short maebr...); vector vfmadb, wfmsdb,
+    # vfnmadb, wfmaxb (not vfmaxdb, a maximum).
+    "IBM S/390": r"(m[as][de]br?|[vw]fn?m[as][dsx]?b)",
+    # fmadd.d, fnmsub.s...; vector vfmacc.vv, vfnmsac.vf, vfmadd.vv...
+    "RISC-V": r"(fn?m(add|sub)\.[sdhq]|vfn?m(acc|sac|add|sub)\.\w+)",
+}
+
+
+def machine(library):
+    m = re.search(r"Machine:\s+(.+)", run("readelf", "-h", library))
+    return m.group(1).strip() if m else ""
 
 
 def fused_multiply_adds(library):
-    """Disassembled lines that use an FMA or FMA4 instruction outside FUSED_ALLOWED_IN."""
-    pattern = re.compile(r"\tv?f(n?m(add|sub)|maddsub|msubadd)\w*\s")
+    """Disassembled lines that use a fused multiply-add outside FUSED_ALLOWED_IN."""
+    arch = machine(library)
+    if arch not in FUSED_MNEMONICS:
+        return [f"no list of fused multiply-add instructions for machine {arch!r}"]
+    pattern = re.compile(r"\t(" + FUSED_MNEMONICS[arch] + r")(\s|$)")
     function = re.compile(r"^[0-9a-f]+ <(.+)>:$")
     found, current = [], None
     for line in run("objdump", "-d", "--no-show-raw-insn", library).splitlines():
@@ -89,6 +122,8 @@ def fused_multiply_adds(library):
 
 def main():
     library, export = sys.argv[1], sys.argv[2]
+    if len(sys.argv) == 6:
+        TOOLS.update(nm=sys.argv[3], readelf=sys.argv[4], objdump=sys.argv[5])
     problems = []
 
     exports = dynamic_symbols(library, "--defined-only")

@@ -1,0 +1,52 @@
+#ifndef SPECTRA_ENGINE_OPS_NEON_H
+#define SPECTRA_ENGINE_OPS_NEON_H
+
+// One complex value per register: aarch64's Advanced SIMD width (see
+// vector_ops.h for what a width provides). Every aarch64 processor has it,
+// so it needs no detection. vmulq_f64 and vaddq_f64 are separate roundings;
+// with -ffp-contract=off the compiler does not merge them into fmla.
+
+#include <arm_neon.h>
+#include <stdint.h>
+
+#include "plan.h"
+
+namespace {
+
+struct Ops128 {
+  using V = float64x2_t;
+  static constexpr int kComplex = 1;
+
+  // No add-subtract here either: the imaginary part is held as (-im, +im),
+  // as on x86-64's baseline width, so the same products and sums are formed.
+  struct FactorRegs {
+    V re;  // (re, re)
+    V im;  // (-im, +im)
+  };
+
+  static V load(const double* p) { return vld1q_f64(p); }
+  static void store(double* p, V v) { vst1q_f64(p, v); }
+  static V add(V a, V b) { return vaddq_f64(a, b); }
+
+  static FactorRegs broadcast(const spectra::Factor& f) {
+    return {vdupq_n_f64(f.re), negate_re(vdupq_n_f64(f.im))};
+  }
+  static V swap(V x) { return vextq_f64(x, x, 1); }
+  static V cmul(V x, const FactorRegs& f) {
+    return vaddq_f64(vmulq_f64(x, f.re), vmulq_f64(swap(x), f.im));
+  }
+  static V cmul_by_unit(V x, const FactorRegs& f) {
+    return vaddq_f64(x, vmulq_f64(swap(x), f.im));
+  }
+  static void before_sine_cosine() {}
+
+  // The sign of the real lane flipped (exactly x86's negation, NaNs included).
+  static V negate_re(V v) {
+    const uint64x2_t sign = vcombine_u64(vcreate_u64(UINT64_C(1) << 63), vcreate_u64(0));
+    return vreinterpretq_f64_u64(veorq_u64(vreinterpretq_u64_f64(v), sign));
+  }
+};
+
+}  // namespace
+
+#endif

@@ -1,0 +1,9 @@
+// The transform compiled for one instruction set; see transform_paths.h.
+#include "ops_portable.h"
+#include "run_plan.h"
+#include "transform_paths.h"
+
+extern "C" void spectra_transform_portable(const spectra::Plan* plan, double* data,
+                                      double* work) {
+  run_plan<Ops128>(plan, data, work);
+}
