@@ -7,12 +7,8 @@ import os
 
 import numpy as np
 
+from ._contract import MAX_LENGTH, NO_MEMORY, OK, SCRATCH_BYTES_PER_VALUE
 from ._loader import helper, routine_address
-
-MAX_LENGTH = 2**31 - 1
-# Statuses named as in cplxspec.h and realspec.h (CPLXSPEC_OK, CPLXSPEC_NO_MEMORY;
-# REALSPEC_* have the same values); the helper reports its own buffers with them.
-_OK, _NO_MEMORY = 0, 3
 
 
 def thread_count(workers):
@@ -53,12 +49,12 @@ def check_length(n):
 
 
 def _check(status, n):
-    if status == _OK:
+    if status == OK:
         return
-    if status == _NO_MEMORY:
+    if status == NO_MEMORY:
         raise MemoryError("the memory to transform a line of %d values could not be had "
                           "(%d bytes of scratch in the library, %d more for a complex line here)"
-                          % (n, 32 * n, 16 * n))
+                          % (n, SCRATCH_BYTES_PER_VALUE * n, 16 * n))
     raise RuntimeError("unexpected status %d from a line of %d values" % (status, n))
 
 

@@ -3,13 +3,10 @@ import ctypes
 
 import numpy as np
 
+from ._contract import BAD_DIRECTION, BAD_LENGTH, MAX_LENGTH, NO_MEMORY, OK, SCRATCH_BYTES_PER_VALUE
 from ._loader import routine
 
-_MAX_LENGTH = 2**31 - 1
 _double_p = ctypes.POINTER(ctypes.c_double)
-
-# Status values of both routines, named as in cplxspec.h and realspec.h.
-_OK, _BAD_LENGTH, _BAD_DIRECTION, _NO_MEMORY = 0, 1, 2, 3
 
 
 def _direction(inverse):
@@ -25,8 +22,8 @@ def _one_dimensional(x, name):
                          % (name, array.shape))
     if array.dtype.kind not in "biufc":
         raise TypeError("%s takes numbers, not an array of %s" % (name, array.dtype))
-    if array.size > _MAX_LENGTH:
-        raise ValueError("%s takes at most %d values, not %d" % (name, _MAX_LENGTH, array.size))
+    if array.size > MAX_LENGTH:
+        raise ValueError("%s takes at most %d values, not %d" % (name, MAX_LENGTH, array.size))
     return array
 
 
@@ -37,15 +34,15 @@ def _fresh_doubles(values):
 
 
 def _check(status, name, n):
-    if status == _OK:
+    if status == OK:
         return
-    if status == _BAD_LENGTH:
+    if status == BAD_LENGTH:
         raise ValueError("%s needs at least 2 values, not %d" % (name, n))
-    if status == _BAD_DIRECTION:
+    if status == BAD_DIRECTION:
         raise ValueError("%s: the direction was neither forward nor inverse" % name)
-    if status == _NO_MEMORY:
+    if status == NO_MEMORY:
         raise MemoryError("%s: the %d bytes of scratch for %d values could not be had"
-                          % (name, 32 * n, n))
+                          % (name, SCRATCH_BYTES_PER_VALUE * n, n))
     raise RuntimeError("%s: unexpected status %d" % (name, status))
 
 
