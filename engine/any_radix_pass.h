@@ -24,8 +24,8 @@ struct TermRange {
   bool first, last;
 };
 
-template <class O>
-void any_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end, int32_t k,
+template <class O, class Io>
+void any_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end, int32_t k,
                              TermRange terms, const Factor* inner, const Factor* tw) {
   using V = typename O::V;
   const int32_t m = int32_t(io.m);
@@ -34,12 +34,12 @@ void any_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end, int3
     for (int32_t c0 = 0; c0 < m; c0 += O::kComplex) {
       // Overlapping vectors only when no partial sums live in dst.
       const int32_t c = terms.first && terms.last ? vector_start(c0, m, O::kComplex) : c0;
-      V acc = terms.first ? O::load(io.in(r, 0, c)) : O::load(io.out(r, k, c));
+      V acc = terms.first ? load_at<O>(io.in(r, 0, c)) : load_at<O>(io.out(r, k, c));
       for (int32_t j = terms.j_begin; j < terms.j_end; ++j)
-        acc = O::add(acc, O::cmul(O::load(io.in(r, j, c)),
+        acc = O::add(acc, O::cmul(load_at<O>(io.in(r, j, c)),
                                   O::broadcast(inner[j - terms.j_begin])));
       if (terms.last) acc = O::cmul(acc, twr);
-      O::store(io.out(r, k, c), acc);
+      store_at<O>(io.out(r, k, c), acc);
     }
   }
 }
@@ -48,34 +48,34 @@ void any_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end, int3
 // serve a single output each, so they are evaluated a row of kChunk at a time
 // into run (long runs for the vectorised sine-cosine, no reloads right after
 // a math-library call) and used at once, in the same order.
-template <class O>
-void direct_sum(const Depth& depth, const double* src, double* dst, Factor* run) {
+template <class O, class Src, class Dst>
+void direct_sum(const Depth& depth, Src src, Dst dst, Factor* run) {
   using One = Narrowest<O>;
   using V = typename One::V;
-  const PassLayout io = {src, dst, 1, 1, depth.d};
+  const PassLayout<Src, Dst> io = {src, dst, 1, 1, depth.d};
   O::before_sine_cosine();
   for (int32_t k = 0; k < depth.d; ++k) {
     const double q = double(k) * depth.s;
-    V acc = One::load(io.in(0, 0, 0));
+    V acc = load_at<One>(io.in(0, 0, 0));
     for (int32_t j_begin = 1; j_begin < depth.d; j_begin += kChunk) {
       const int32_t count = min_of(depth.d - j_begin, kChunk);
       factors_of(count, [=](int32_t i) { return double(j_begin + i) * q; }, run);
       for (int32_t i = 0; i < count; ++i)
-        acc = One::add(acc, One::cmul(One::load(io.in(0, j_begin + i, 0)),
+        acc = One::add(acc, One::cmul(load_at<One>(io.in(0, j_begin + i, 0)),
                                       One::broadcast(run[i])));
     }
-    One::store(io.out(0, k, 0), One::cmul(acc, One::broadcast(unit_factor(q * 0.0))));
+    store_at<One>(io.out(0, k, 0), One::cmul(acc, One::broadcast(unit_factor(q * 0.0))));
   }
 }
 
 // A depth of radix d >= 3, one output k at a time (k outermost), so that only
 // one row of inner factors is held, in chunks of kChunk terms.
-template <class O>
-void any_radix_depth(const Depth& depth, const double* src, double* dst) {
+template <class O, class Src, class Dst>
+void any_radix_depth(const Depth& depth, Src src, Dst dst) {
   const int32_t d = depth.d, t = depth.t;
   alignas(64) Factor inner[kChunk], tw[kChunk];
   if (t == 1 && depth.m == 1) return direct_sum<O>(depth, src, dst, inner);
-  const PassLayout io = {src, dst, t, depth.m, d};
+  const PassLayout<Src, Dst> io = {src, dst, t, depth.m, d};
   for (int32_t k = 0; k < d; ++k) {
     const double q = double(k) * depth.s;
     for (int32_t j_begin = 1; j_begin < d; j_begin += kChunk) {

@@ -15,11 +15,12 @@ extern "C" void MIXRADIX(const int32_t* LEN, const double* STEP, double* DATA,
 
 namespace spectra {
 
-void transform_with_radix2_table(int32_t n, double s, double* data, double* work,
-                                 double* table_space) {
+void transform_split(int32_t n, double s, double* re, double* im, double* work,
+                     double* table_space) {
   Plan plan = make_plan(n, s);
-  if (n % 2 == 0) attach_radix2_table(&plan, table_space);
-  path_function(best_path())(&plan, data, work);
+  if (table_space != nullptr && radix2_table_doubles(n) > 0)
+    attach_radix2_table(&plan, table_space);
+  split_path_function(best_path())(&plan, re, im, work);
 }
 
 }  // namespace spectra

@@ -18,11 +18,14 @@ extern "C" __attribute__((visibility("hidden"))) void MIXRADIX(
 namespace spectra {
 
 // The transform of MIXRADIX with LEN = n >= 2 and STEP = s, for the entries'
-// step s = ±2*pi/n. When n is even, the twiddles of the leading radix-2 depths
-// are evaluated once, into table_space (n doubles of memory whose contents
-// the caller no longer needs; overwritten), and shared by all those depths.
-__attribute__((visibility("hidden"))) void transform_with_radix2_table(
-    int32_t n, double s, double* data, double* work, double* table_space);
+// step s = ±2*pi/n, on data held split: n real parts in re and n imaginary
+// parts in im, which receive the result and serve as scratch meanwhile. work
+// is scratch of n interleaved values. table_space, when not null, holds
+// radix2_table_doubles(n) doubles (see plan.h) into which the twiddles of the
+// leading radix-2 depths are evaluated once and shared by all those depths;
+// without it each depth evaluates its own. The bits are the same either way.
+__attribute__((visibility("hidden"))) void transform_split(
+    int32_t n, double s, double* re, double* im, double* work, double* table_space);
 
 }  // namespace spectra
 

@@ -27,6 +27,15 @@ struct Ops256 {
   static V load(const double* p) { return _mm256_loadu_pd(p); }
   static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V load_split(const double* re, const double* im) {
+    const __m128d r = _mm_loadu_pd(re), i = _mm_loadu_pd(im);
+    return _mm256_set_m128d(_mm_unpackhi_pd(r, i), _mm_unpacklo_pd(r, i));
+  }
+  static void store_split(double* re, double* im, V v) {
+    const __m128d lo = _mm256_castpd256_pd128(v), hi = _mm256_extractf128_pd(v, 1);
+    _mm_storeu_pd(re, _mm_unpacklo_pd(lo, hi));
+    _mm_storeu_pd(im, _mm_unpackhi_pd(lo, hi));
+  }
 
   static FactorRegs broadcast(const spectra::Factor& f) {
     return {_mm256_set1_pd(f.re), _mm256_set1_pd(f.im)};

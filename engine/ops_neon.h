@@ -27,6 +27,13 @@ struct Ops128 {
   static V load(const double* p) { return vld1q_f64(p); }
   static void store(double* p, V v) { vst1q_f64(p, v); }
   static V add(V a, V b) { return vaddq_f64(a, b); }
+  static V load_split(const double* re, const double* im) {
+    return vcombine_f64(vld1_f64(re), vld1_f64(im));
+  }
+  static void store_split(double* re, double* im, V v) {
+    vst1q_lane_f64(re, v, 0);
+    vst1q_lane_f64(im, v, 1);
+  }
 
   static FactorRegs broadcast(const spectra::Factor& f) {
     return {vdupq_n_f64(f.re), negate_re(vdupq_n_f64(f.im))};

@@ -32,6 +32,11 @@ struct Ops128 {
   }
   static void store(double* p, V v) { memcpy(p, &v, sizeof v); }
   static V add(V a, V b) { return a + b; }
+  static V load_split(const double* re, const double* im) { return V{*re, *im}; }
+  static void store_split(double* re, double* im, V v) {
+    *re = v[0];
+    *im = v[1];
+  }
 
   static FactorRegs broadcast(const spectra::Factor& f) {
     return {V{f.re, f.re}, V{-f.im, f.im}};

@@ -25,6 +25,13 @@ struct Ops128 {
   static V load(const double* p) { return _mm_loadu_pd(p); }
   static void store(double* p, V v) { _mm_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm_add_pd(a, b); }
+  static V load_split(const double* re, const double* im) {
+    return _mm_loadh_pd(_mm_load_sd(re), im);
+  }
+  static void store_split(double* re, double* im, V v) {
+    _mm_storel_pd(re, v);
+    _mm_storeh_pd(im, v);
+  }
 
   static FactorRegs broadcast(const spectra::Factor& f) {
     return {_mm_set1_pd(f.re), _mm_set_pd(f.im, -f.im)};

@@ -16,36 +16,74 @@
 // tw(r, k) that of (double(k) * s) * double(r), the same doubles the
 // recursion forms; each is evaluated once per depth and applied to all m
 // blocks, which is the whole saving over the recursion.
+//
+// Arrays: a pass reads one array of complex values and writes another (or
+// the same one, in place), each either interleaved (re, im, re, im, ...) or
+// split into an array of real parts and one of imaginary parts. The complex
+// entry's caller hands its data split, so the passes that start and end there
+// read and write it where it is, and no copy in or out is needed. Only loads
+// and stores differ between the two: the arithmetic sees the same registers.
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include <type_traits>
+
 namespace {
 
-// Complex index to double offset.
-inline ptrdiff_t at(ptrdiff_t index) { return 2 * index; }
+// n complex values as (re, im) pairs.
+struct Interleaved {
+  double* values;
+  double* at(ptrdiff_t index) const { return values + 2 * index; }
+};
+
+// Value i of a split array: re[i] and im[i].
+struct SplitAt {
+  double* re;
+  double* im;
+};
+
+// n complex values as n real parts and, in their own array, n imaginary parts.
+struct Split {
+  double* re;
+  double* im;
+  SplitAt at(ptrdiff_t index) const { return {re + index, im + index}; }
+};
+
+// O::kComplex values from a position of either kind, into O's interleaved
+// registers, and back.
+template <class O>
+inline typename O::V load_at(const double* p) { return O::load(p); }
+template <class O>
+inline typename O::V load_at(SplitAt p) { return O::load_split(p.re, p.im); }
+template <class O>
+inline void store_at(double* p, typename O::V v) { O::store(p, v); }
+template <class O>
+inline void store_at(SplitAt p, typename O::V v) { O::store_split(p.re, p.im, v); }
 
 // The two arrays of one pass in the terms of the layout above:
 // in(r, j, c) is in[r + j*t] of block c, out(r, k, c) is out(r, k) of block c.
 // A group of G radix-2 depths has the same layout with d = 2^G and t = n/2^G.
 // The strides are formed once, so that a kernel's addresses reduce to a row
 // base plus constant multiples.
+template <class Src, class Dst>
 struct PassLayout {
-  PassLayout(const double* src, double* dst, ptrdiff_t t, ptrdiff_t m, ptrdiff_t d)
-      : src(src), dst(dst), m(m), in_r(at(m)), in_j(at(t * m)), out_r(at(d * m)),
-        out_k(at(m)) {}
+  PassLayout(Src src, Dst dst, ptrdiff_t t, ptrdiff_t m, ptrdiff_t d)
+      : src(src), dst(dst), m(m), in_r(m), in_j(t * m), out_r(d * m), out_k(m) {}
 
-  const double* in(ptrdiff_t r, ptrdiff_t j, ptrdiff_t c) const {
-    return src + r * in_r + j * in_j + at(c);
-  }
-  double* out(ptrdiff_t r, ptrdiff_t k, ptrdiff_t c) const {
-    return dst + r * out_r + k * out_k + at(c);
+  auto in(ptrdiff_t r, ptrdiff_t j, ptrdiff_t c) const { return src.at(r * in_r + j * in_j + c); }
+  auto out(ptrdiff_t r, ptrdiff_t k, ptrdiff_t c) const {
+    return dst.at(r * out_r + k * out_k + c);
   }
 
-  const double* src;
-  double* dst;
+  // Whether outputs of consecutive values may be stored as whole interleaved
+  // vectors (the first depth's transposing stores need that).
+  static constexpr bool kInterleavedOut = std::is_same<Dst, Interleaved>::value;
+
+  Src src;
+  Dst dst;
   ptrdiff_t m;  // blocks
-  ptrdiff_t in_r, in_j, out_r, out_k;  // doubles between neighbours in r, j, r, k
+  ptrdiff_t in_r, in_j, out_r, out_k;  // values between neighbours in r, j, r, k
 };
 
 // Twiddles and inner factors are evaluated in chunks this long, so the

@@ -4,6 +4,11 @@
 #include "transform_paths.h"
 
 extern "C" void spectra_transform_avx512(const spectra::Plan* plan, double* data,
-                                     double* work) {
-  run_plan<Ops512>(plan, data, work);
+                                        double* work) {
+  run_plan<Ops512>(plan, Interleaved{data}, Interleaved{work});
+}
+
+extern "C" void spectra_transform_split_avx512(const spectra::Plan* plan, double* re,
+                                              double* im, double* work) {
+  run_plan<Ops512>(plan, Split{re, im}, Interleaved{work});
 }

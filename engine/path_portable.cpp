@@ -4,6 +4,11 @@
 #include "transform_paths.h"
 
 extern "C" void spectra_transform_portable(const spectra::Plan* plan, double* data,
-                                      double* work) {
-  run_plan<Ops128>(plan, data, work);
+                                        double* work) {
+  run_plan<Ops128>(plan, Interleaved{data}, Interleaved{work});
+}
+
+extern "C" void spectra_transform_split_portable(const spectra::Plan* plan, double* re,
+                                              double* im, double* work) {
+  run_plan<Ops128>(plan, Split{re, im}, Interleaved{work});
 }

@@ -62,9 +62,9 @@ Plan make_plan(int32_t n, double s) {
 void attach_radix2_table(Plan* plan, double* table) {
   const Depth& first = plan->depth[0];
   const double q1 = 1.0 * first.s;
-  // The caller's n doubles hold n/2 interleaved factors.
+  // The caller's n/2 doubles hold n/4 interleaved factors.
   Factor* entries = reinterpret_cast<Factor*>(table);
-  factors_of(first.t, [=](int32_t r) { return q1 * double(r); }, entries);
+  factors_of(first.t / 2, [=](int32_t i) { return q1 * double(2 * i); }, entries);
   plan->radix2_inner = unit_factor(double(first.t) * q1);
   int32_t depths = 0;
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;

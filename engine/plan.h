@@ -1,6 +1,7 @@
 #ifndef SPECTRA_ENGINE_PLAN_H
 #define SPECTRA_ENGINE_PLAN_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace spectra {
@@ -42,12 +43,14 @@ struct Plan {
   // The passes that run the depths, in order (see make_plan).
   int32_t passes;
   Pass pass[kMaxDepths + 1];
-  // Optional (null when absent): the k = 1 twiddles of the first depth,
-  // radix2_table[r] = factor of (1 * s) * r for r < n/2, and its inner
-  // factor of (n/2) * (1 * s). While the leading radices are 2, each step is
-  // the previous one doubled, exactly, so depth L's twiddle angle at r is bit
-  // for bit the first depth's angle at r * 2^L and its inner angle is the
-  // same; the table serves the first radix2_depths depths.
+  // Optional (null when absent): the k = 1 twiddles of the first depth at
+  // even r, radix2_table[r/2] = factor of (1 * s) * r for even r < n/2, and
+  // its inner factor of (n/2) * (1 * s). While the leading radices are 2,
+  // each step is the previous one doubled, exactly, so depth L's twiddle
+  // angle at r is bit for bit the first depth's angle at r * 2^L and its
+  // inner angle is the same; the table serves the first radix2_depths
+  // depths. Every depth after the first reads only even entries, so the
+  // first evaluates its odd ones itself: half the memory, the same angles.
   const Factor* radix2_table;
   Factor radix2_inner;
   int32_t radix2_depths;
@@ -69,9 +72,15 @@ inline double angle_step(int32_t n, int32_t isign) {
 // failing both, the result is copied back.
 Plan make_plan(int32_t n, double s);
 
-// Evaluates the first depth's twiddle table into table (n doubles, written in
-// increasing r, as n/2 factors) and attaches it to plan. Needs an even n and a
-// step whose doublings never overflow or underflow, as ±2*pi/n does.
+// Doubles of memory the radix-2 table of length n takes: n/2 (n/4 factors)
+// when the first two depths are radix 2, else none (a single radix-2 depth
+// has nothing to share).
+inline size_t radix2_table_doubles(int32_t n) { return n % 4 == 0 ? size_t(n) / 2 : 0; }
+
+// Evaluates the first depth's twiddle table into table
+// (radix2_table_doubles(n) of them, written in increasing r) and attaches it
+// to plan. Needs n a multiple of 4 and a step whose doublings never overflow
+// or underflow, as ±2*pi/n does.
 void attach_radix2_table(Plan* plan, double* table);
 
 }  // namespace spectra

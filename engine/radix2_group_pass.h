@@ -78,8 +78,8 @@ inline void radix2_network(typename O::V* v, const LevelRegs<O, G>& levels,
 }
 
 // Vectors across the m blocks (m a multiple of the vector's complex count).
-template <class O, int G>
-void radix2_group_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end,
+template <class O, int G, class Io>
+void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
                                 const GroupFactors& gf) {
   using V = typename O::V;
   using FactorRegs = typename O::FactorRegs;
@@ -95,19 +95,20 @@ void radix2_group_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end,
     for (int32_t c = 0; c < io.m; c += O::kComplex) {
       V v[kValues];
 #pragma GCC unroll 8
-      for (int e = 0; e < kValues; ++e) v[e] = O::load(io.in(r, e, c));
+      for (int e = 0; e < kValues; ++e) v[e] = load_at<O>(io.in(r, e, c));
       radix2_network<O, G>(v, levels, [&](int l, int i) { return tw[l][i]; });
 #pragma GCC unroll 8
-      for (int e = 0; e < kValues; ++e) O::store(io.out(r, e, c), v[e]);
+      for (int e = 0; e < kValues; ++e) store_at<O>(io.out(r, e, c), v[e]);
     }
   }
 }
 
 // The first group of a transform (a single block, m = 1): vectors across
 // consecutive r, each value with its own twiddles; the 2^G outputs of each r
-// are contiguous, so the vectors are transposed on the way out.
-template <class O, int G>
-void radix2_group_across_r(PassLayout io, int32_t r_begin, int32_t r_end,
+// are contiguous, so the vectors are transposed on the way out (into an
+// interleaved array).
+template <class O, int G, class Io>
+void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
                            const GroupFactors& gf) {
   using V = typename O::V;
   constexpr int kValues = 1 << G;
@@ -116,7 +117,7 @@ void radix2_group_across_r(PassLayout io, int32_t r_begin, int32_t r_end,
   for (; r + O::kComplex <= r_end; r += O::kComplex) {
     V v[kValues];
 #pragma GCC unroll 8
-    for (int e = 0; e < kValues; ++e) v[e] = O::load(io.in(r, e, 0));
+    for (int e = 0; e < kValues; ++e) v[e] = load_at<O>(io.in(r, e, 0));
     radix2_network<O, G>(v, levels, [&](int l, int i) {
       return O::per_value(&gf.twiddles[l][i][r - r_begin]);
     });
@@ -133,11 +134,10 @@ void radix2_group_across_r(PassLayout io, int32_t r_begin, int32_t r_end,
 
 // Depths first .. first+G-1, all radix 2 with a finite step. With tg == 1
 // (the group ends the transform) the pass may run in place.
-template <class O, int G>
-void radix2_group(const Depth* first, const double* src, double* dst,
-                  const Radix2Table& table) {
+template <class O, int G, class Src, class Dst>
+void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table) {
   const int32_t tg = first->n >> G;
-  const PassLayout io = {src, dst, tg, first->m, 1 << G};
+  const PassLayout<Src, Dst> io = {src, dst, tg, first->m, 1 << G};
   GroupFactors gf;
   alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
   for (int l = 0; l < G; ++l) {
@@ -153,15 +153,11 @@ void radix2_group(const Depth* first, const double* src, double* dst,
     int row = 0;
     for (int l = 0; l < G; ++l) {
       const double q1 = 1.0 * first[l].s;
+      Radix2Table level = table;
+      level.shift = table.shift + l;
       for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
-        if (table.entries) {
-          const int32_t shift = table.shift + l;
-          for (int32_t r = r_begin; r < r_end; ++r)
-            rows[row][r - r_begin] = table.entries[ptrdiff_t(r + i * tg) << shift];
-        } else {
-          for (int32_t r = r_begin; r < r_end; ++r)
-            runs.add(q1 * double(r + i * tg), &rows[row][r - r_begin]);
-        }
+        for (int32_t r = r_begin; r < r_end; ++r)
+          level.twiddle(r + i * tg, q1, runs, &rows[row][r - r_begin]);
         gf.twiddles[l][i] = rows[row];
       }
     }
@@ -172,7 +168,7 @@ void radix2_group(const Depth* first, const double* src, double* dst,
         radix2_group_across_blocks<W, G>(io, r_begin, r_end, gf);
         return true;
       }
-      if constexpr (W::kComplex > 1) {
+      if constexpr (W::kComplex > 1 && PassLayout<Src, Dst>::kInterleavedOut) {
         if (io.m == 1 && (1 << G) % W::kComplex == 0) {
           radix2_group_across_r<W, G>(io, r_begin, r_end, gf);
           return true;

@@ -17,19 +17,32 @@ namespace {
 using spectra::Depth;
 
 // Where a radix-2 depth takes its k = 1 twiddles and inner factor from: the
-// first depth's table (entry r << shift for this depth's r), or, with no
+// table of the first depth's twiddles at even r (see Plan), or, with no
 // table, the sine-cosine.
 struct Radix2Table {
   const Factor* entries;  // null: evaluate
-  int32_t shift;
+  int32_t shift;          // this depth's r is the first depth's r << shift
   Factor inner;
+
+  // The k = 1 twiddle of this depth's r, whose angle is q1 * r (q1 = 1 * s
+  // of this depth): from the table where it holds it, else queued on runs.
+  // The first depth evaluates its odd entries itself, as many as the table
+  // left out, so a call evaluates each angle once either way.
+  void twiddle(int32_t r, double q1, FactorRuns& runs, Factor* out) const {
+    if (entries != nullptr && shift > 0)
+      *out = entries[ptrdiff_t(r) << (shift - 1)];
+    else if (entries != nullptr && r % 2 == 0)
+      *out = entries[r / 2];
+    else
+      runs.add(q1 * double(r), out);
+  }
 };
 
 // Butterflies for r in [r_begin, r_end), vectors across the m blocks (m a
 // multiple of the vector's complex count). tw0 and tw1 hold tw(r, 0) and
 // tw(r, 1) from r_begin on. With t == 1 the pass may run in place.
-template <class O>
-void radix2_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end, Factor f10,
+template <class O, class Io>
+void radix2_across_blocks(Io io, int32_t r_begin, int32_t r_end, Factor f10,
                           Factor f11, const Factor* tw0, const Factor* tw1) {
   using V = typename O::V;
   const typename O::FactorRegs f10v = O::broadcast(f10), f11v = O::broadcast(f11);
@@ -37,27 +50,28 @@ void radix2_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end, Factor 
     const typename O::FactorRegs t0 = O::broadcast(tw0[r - r_begin]);
     const typename O::FactorRegs t1 = O::broadcast(tw1[r - r_begin]);
     for (int32_t c = 0; c < io.m; c += O::kComplex) {
-      const V x0 = O::load(io.in(r, 0, c));
-      const V x1 = O::load(io.in(r, 1, c));
+      const V x0 = load_at<O>(io.in(r, 0, c));
+      const V x1 = load_at<O>(io.in(r, 1, c));
       const V a0 = O::add(x0, O::cmul(x1, f10v));
       const V a1 = O::add(x0, O::cmul(x1, f11v));
-      O::store(io.out(r, 0, c), O::cmul(a0, t0));
-      O::store(io.out(r, 1, c), O::cmul(a1, t1));
+      store_at<O>(io.out(r, 0, c), O::cmul(a0, t0));
+      store_at<O>(io.out(r, 1, c), O::cmul(a1, t1));
     }
   }
 }
 
 // The first radix-2 depth (a single block): vectors across consecutive r,
-// each value with its own twiddle, outputs interleaved as (k = 0, k = 1).
-template <class O>
-void radix2_across_r(PassLayout io, int32_t r_begin, int32_t r_end, Factor f10,
+// each value with its own twiddle, outputs interleaved as (k = 0, k = 1)
+// into an interleaved array.
+template <class O, class Io>
+void radix2_across_r(Io io, int32_t r_begin, int32_t r_end, Factor f10,
                      Factor f11, const Factor* tw0, const Factor* tw1) {
   using V = typename O::V;
   const typename O::FactorRegs f10v = O::broadcast(f10), f11v = O::broadcast(f11);
   int32_t r = r_begin;
   for (; r + O::kComplex <= r_end; r += O::kComplex) {
-    const V x0 = O::load(io.in(r, 0, 0));
-    const V x1 = O::load(io.in(r, 1, 0));
+    const V x0 = load_at<O>(io.in(r, 0, 0));
+    const V x1 = load_at<O>(io.in(r, 1, 0));
     const V a0 = O::add(x0, O::cmul(x1, f10v));
     const V a1 = O::add(x0, O::cmul(x1, f11v));
     O::store_interleaved(io.out(r, 0, 0),
@@ -69,10 +83,9 @@ void radix2_across_r(PassLayout io, int32_t r_begin, int32_t r_end, Factor f10,
                                        tw1 + (r - r_begin));
 }
 
-template <class O>
-void radix2_depth(const Depth& depth, const double* src, double* dst,
-                  const Radix2Table& table) {
-  const PassLayout io = {src, dst, depth.t, depth.m, 2};
+template <class O, class Src, class Dst>
+void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table) {
+  const PassLayout<Src, Dst> io = {src, dst, depth.t, depth.m, 2};
   const int32_t t = depth.t;
   const double q0 = 0.0 * depth.s;
   const double q1 = 1.0 * depth.s;
@@ -84,26 +97,17 @@ void radix2_depth(const Depth& depth, const double* src, double* dst,
     O::before_sine_cosine();
     FactorRuns runs;
     for (int32_t r = r_begin; r < r_end; ++r) runs.add(q0 * double(r), &tw0[r - r_begin]);
-    // The first depth reads its own rows of the table where they are.
-    const Factor* row1 = tw1;
-    if (!table.entries) {
-      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q1 * double(r), &tw1[r - r_begin]);
-    } else if (table.shift == 0) {
-      row1 = table.entries + r_begin;
-    } else {
-      for (int32_t r = r_begin; r < r_end; ++r)
-        tw1[r - r_begin] = table.entries[ptrdiff_t(r) << table.shift];
-    }
+    for (int32_t r = r_begin; r < r_end; ++r) table.twiddle(r, q1, runs, &tw1[r - r_begin]);
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
       if (io.m % W::kComplex == 0) {
-        radix2_across_blocks<W>(io, r_begin, r_end, f10, f11, tw0, row1);
+        radix2_across_blocks<W>(io, r_begin, r_end, f10, f11, tw0, tw1);
         return true;
       }
-      if constexpr (W::kComplex > 1) {
+      if constexpr (W::kComplex > 1 && PassLayout<Src, Dst>::kInterleavedOut) {
         if (io.m == 1) {
-          radix2_across_r<W>(io, r_begin, r_end, f10, f11, tw0, row1);
+          radix2_across_r<W>(io, r_begin, r_end, f10, f11, tw0, tw1);
           return true;
         }
       }

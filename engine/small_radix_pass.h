@@ -30,8 +30,8 @@ struct SmallRadixFactors {
   const Factor* twiddles[D];  // tw(r, k) from the chunk's first r on
 };
 
-template <class O, int D>
-void small_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end,
+template <class O, int D, class Io>
+void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
                                const SmallRadixFactors<D>& f) {
   using V = typename O::V;
   const int32_t m = int32_t(io.m);
@@ -43,22 +43,22 @@ void small_radix_across_blocks(PassLayout io, int32_t r_begin, int32_t r_end,
       const int32_t cv = vector_start(c, m, O::kComplex);
       V x[D];
 #pragma GCC unroll 8
-      for (int j = 0; j < D; ++j) x[j] = O::load(io.in(r, j, cv));
+      for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, cv));
 #pragma GCC unroll 8
       for (int k = 0; k < D; ++k) {
         V acc = x[0];
 #pragma GCC unroll 8
         for (int j = 1; j < D; ++j)
           acc = O::add(acc, O::cmul(x[j], O::broadcast(f.inner[k][j])));
-        O::store(io.out(r, k, cv), O::cmul(acc, tw[k]));
+        store_at<O>(io.out(r, k, cv), O::cmul(acc, tw[k]));
       }
     }
   }
 }
 
-template <class O, int D>
-void small_radix_depth(const Depth& depth, const double* src, double* dst) {
-  const PassLayout io = {src, dst, depth.t, depth.m, D};
+template <class O, int D, class Src, class Dst>
+void small_radix_depth(const Depth& depth, Src src, Dst dst) {
+  const PassLayout<Src, Dst> io = {src, dst, depth.t, depth.m, D};
   const int32_t t = depth.t;
   SmallRadixFactors<D> f;
   alignas(64) Factor rows[D][kSmallChunk];

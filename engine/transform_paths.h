@@ -10,28 +10,34 @@ namespace spectra {
 // with the same bits; none uses fused multiply-add.
 //
 // Transforms with a plan: DATA holds the input and receives the result in
-// natural order; WORK is scratch of plan.depth[0].n values.
+// natural order; WORK is scratch of plan.depth[0].n interleaved values.
+// DATA is interleaved, or, for the split form, n real parts in RE and n
+// imaginary parts in IM, which also serve as one of the two arrays the passes
+// alternate between.
 using PathFunction = void (*)(const Plan* plan, double* data, double* work);
+using SplitPathFunction = void (*)(const Plan* plan, double* re, double* im, double* work);
 PathFunction path_function(Path path);
+SplitPathFunction split_path_function(Path path);
 
 }  // namespace spectra
 
 // The per-path entry points, each compiled for its own instruction set.
+#define SPECTRA_PATH_ENTRIES(name)                                              \
+  __attribute__((visibility("hidden"))) void spectra_transform_##name(          \
+      const spectra::Plan* plan, double* data, double* work);                   \
+  __attribute__((visibility("hidden"))) void spectra_transform_split_##name(    \
+      const spectra::Plan* plan, double* re, double* im, double* work);
 extern "C" {
 #if defined(__x86_64__)
-__attribute__((visibility("hidden"))) void spectra_transform_sse2(
-    const spectra::Plan* plan, double* data, double* work);
-__attribute__((visibility("hidden"))) void spectra_transform_avx2(
-    const spectra::Plan* plan, double* data, double* work);
-__attribute__((visibility("hidden"))) void spectra_transform_avx512(
-    const spectra::Plan* plan, double* data, double* work);
+SPECTRA_PATH_ENTRIES(sse2)
+SPECTRA_PATH_ENTRIES(avx2)
+SPECTRA_PATH_ENTRIES(avx512)
 #elif defined(__aarch64__)
-__attribute__((visibility("hidden"))) void spectra_transform_neon(
-    const spectra::Plan* plan, double* data, double* work);
+SPECTRA_PATH_ENTRIES(neon)
 #else
-__attribute__((visibility("hidden"))) void spectra_transform_portable(
-    const spectra::Plan* plan, double* data, double* work);
+SPECTRA_PATH_ENTRIES(portable)
 #endif
 }
+#undef SPECTRA_PATH_ENTRIES
 
 #endif

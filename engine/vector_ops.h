@@ -11,6 +11,8 @@
 //   V, kComplex            the register and how many complex values it holds
 //   Half                   the next narrower width (only when kComplex > 1)
 //   load(p), store(p, v)   kComplex values at p, unaligned
+//   load_split(re, im)     kComplex values from re[0..] and im[0..]
+//   store_split(re, im, v) and back (both unaligned)
 //   add(a, b)              a + b, each lane rounded on its own
 //   FactorRegs             a factor in registers, built only by:
 //   broadcast(f)             the one Factor f in every value

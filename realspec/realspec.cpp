@@ -9,34 +9,34 @@
 
 namespace {
 
+// Scratch: X holds the real parts of the data the passes alternate with, an
+// array of n doubles the imaginary parts, and n interleaved values the other
+// array; then the radix-2 table where it fits.
+spectra::ScratchNeed scratch_need(int32_t n) {
+  return {24 * size_t(n), sizeof(double) * spectra::radix2_table_doubles(n)};
+}
+
 // The full complex transform of length n: the symmetry of real data is not
 // used, so the bits are those of the complex procedure. As in the complex
-// entry, the first level is one engine call of the full length.
-void transform(double* X, int32_t n, int32_t isign, double* working,
-               double* stage) {
+// entry, the first level is one engine call of the full length. The packed
+// spectrum is read and written in X where it is (see packed_spectrum.h).
+void transform(double* X, int32_t n, int32_t isign, double* work, double* im,
+               double* table) {
   // Indices run in size_t: the interleaved ones reach 2n - 1, past the
   // 32-bit range from n = 2^30 on.
   const size_t count = size_t(n);
   if (isign == 1) {
-    for (size_t p = 0; p < count; ++p) {
-      working[2 * p] = X[p];
-      working[2 * p + 1] = +0.0;
-    }
+    for (size_t p = 0; p < count; ++p) im[p] = +0.0;
   } else {
-    spectra::unpack_spectrum(n, X, working);
+    spectra::unpack_spectrum(n, X, im);
   }
-
-  // X is fully loaded into the working copy: its N doubles hold the engine's
-  // radix-2 twiddle table until the output is stored.
-  const double step = spectra::angle_step(n, isign);
-  spectra::transform_with_radix2_table(n, step, working, stage, X);
-
+  spectra::transform_split(n, spectra::angle_step(n, isign), X, im, work, table);
   if (isign == 1) {
-    spectra::pack_spectrum(n, working, X);
+    spectra::pack_spectrum(n, X, im);
   } else {
     // The imaginary parts vanish up to rounding (the input was conjugate-
     // symmetric) and are dropped.
-    for (size_t p = 0; p < count; ++p) X[p] = working[2 * p] * 2.0;
+    for (size_t p = 0; p < count; ++p) X[p] = X[p] * 2.0;
   }
 }
 
@@ -49,8 +49,8 @@ extern "C" __attribute__((visibility("default"))) void REALSPEC(
     const spectra::DefaultFpMode fp_mode;  // the caller's mode returns with it
     const int32_t n = *N;
     const int32_t isign = *ISIGN;
-    status = spectra::with_scratch(n, [=](double* working, double* stage) {
-      transform(X, n, isign, working, stage);
+    status = spectra::with_scratch(scratch_need(n), [=](double* work, double* table) {
+      transform(X, n, isign, work, work + 2 * size_t(n), table);
     });
   }
   *IERR = status;

@@ -8,13 +8,17 @@
 
 namespace spectra {
 
-// Scratch of one call: the working copy and the stage array, n complex values
-// each (32*n bytes). At most this many bytes of it live on the caller's
-// stack; the rest comes from the operating system, so that a large N can
-// neither overflow a thread's stack nor depend on the heap.
+// At most this many bytes of a call's scratch live on the caller's stack;
+// the rest comes from the operating system, so that a large N can neither
+// overflow a thread's stack nor depend on the heap.
 constexpr size_t kStackScratchLimit = 64 * 1024;
 
-inline size_t scratch_bytes(int32_t n) { return size_t(n) * 32; }
+// Scratch of one call: arrays it cannot do without, and a table that only
+// saves sine-cosine evaluations.
+struct ScratchNeed {
+  size_t arrays;
+  size_t table;
+};
 
 // Memory from the operating system: at least the requested bytes from
 // block, inside one mapping (mapping, length) that unmap_scratch releases.
@@ -27,35 +31,30 @@ struct Scratch {
 Scratch map_scratch(size_t bytes);
 void unmap_scratch(const Scratch& scratch);
 
-// Runs job(working, stage) with the two scratch arrays of n >= 2 complex values
-// (interleaved doubles). Returns kStatusOk, or kStatusNoMemory without running
-// the job when the memory cannot be had. The scratch is gone on return.
+// Runs job(arrays, table) with need.arrays bytes at arrays and need.table
+// bytes at table, or with table null: the job must work either way. Returns
+// kStatusOk, or kStatusNoMemory without running the job when the memory
+// cannot be had. The scratch is gone on return.
 //
-// Both arrays on the stack while they fit the limit together (n <= 2048);
-// then, while one fits, the working copy on the stack and only the stage
-// array mapped (2048 < n <= 4096): fresh 4 KiB pages cost a fault each, about
-// 2 us, and half the pages is half the faults (16 instead of 32 at 4096).
+// All on the stack while it fits the limit; then, while the arrays fit, the
+// arrays on the stack and no table: a fresh 4 KiB page costs a fault, about
+// 2 us, more than the table saves at these lengths; beyond that one mapping
+// for both.
 template <class Job>
-int32_t with_scratch(int32_t n, Job job) {
-  const size_t bytes = scratch_bytes(n);
-  const size_t array_bytes = bytes / 2;
-  const size_t doubles_per_array = 2 * size_t(n);
+int32_t with_scratch(ScratchNeed need, Job job) {
+  const size_t bytes = need.arrays + need.table;
   if (bytes <= kStackScratchLimit) {
     double* block = static_cast<double*>(__builtin_alloca(bytes));
-    job(block, block + doubles_per_array);
+    job(block, need.table > 0 ? block + need.arrays / sizeof(double) : nullptr);
     return kStatusOk;
   }
-  if (array_bytes <= kStackScratchLimit) {
-    const Scratch stage = map_scratch(array_bytes);
-    if (stage.block == nullptr) return kStatusNoMemory;
-    double* working = static_cast<double*>(__builtin_alloca(array_bytes));
-    job(working, stage.block);
-    unmap_scratch(stage);
+  if (need.arrays <= kStackScratchLimit) {
+    job(static_cast<double*>(__builtin_alloca(need.arrays)), static_cast<double*>(nullptr));
     return kStatusOk;
   }
   const Scratch scratch = map_scratch(bytes);
   if (scratch.block == nullptr) return kStatusNoMemory;
-  job(scratch.block, scratch.block + doubles_per_array);
+  job(scratch.block, need.table > 0 ? scratch.block + need.arrays / sizeof(double) : nullptr);
   unmap_scratch(scratch);
   return kStatusOk;
 }

@@ -39,7 +39,9 @@ class EnginePath : public testing::TestWithParam<Path> {
   }
 
   // Transforms with the path under test and with the oracle; fails at the
-  // first double that differs.
+  // first double that differs. The path runs twice: on interleaved data, and
+  // on the same data split into real and imaginary arrays, which the passes
+  // then read and write where they are.
   //
   // With a table, the leading radix-2 depths read their twiddles from a
   // table of the first depth's, evaluated into memory that starts as NaNs
@@ -48,21 +50,31 @@ class EnginePath : public testing::TestWithParam<Path> {
   void expect_same_as_oracle(int32_t n, double step,
                              const std::vector<double>& input,
                              bool with_table = false) {
-    std::vector<double> data = input, work(2 * size_t(n));
     std::vector<double> expected = input, scratch(2 * size_t(n));
-    std::vector<double> table(size_t(n) + kTableGuard,
-                              std::numeric_limits<double>::quiet_NaN());
-    spectra::Plan plan = spectra::make_plan(n, step);
-    if (with_table) spectra::attach_radix2_table(&plan, table.data());
-    spectra::path_function(GetParam())(&plan, data.data(), work.data());
-    for (size_t i = size_t(n); i < table.size(); ++i)
-      ASSERT_TRUE(std::isnan(table[i])) << "n=" << n << " table overrun at " << i;
     oracle::literal_mixradix(n, step, expected.data(), scratch.data());
-    const long bad = testing_support::first_difference(data, expected);
-    ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n
-                       << " step=" << step << (with_table ? " with table" : "")
-                       << " double " << bad << ": path "
-                       << data[bad] << ", procedure " << expected[bad];
+    for (bool split : {false, true}) {
+      const size_t table_doubles = with_table ? spectra::radix2_table_doubles(n) : 0;
+      std::vector<double> table(table_doubles + kTableGuard,
+                                std::numeric_limits<double>::quiet_NaN());
+      spectra::Plan plan = spectra::make_plan(n, step);
+      if (table_doubles > 0) spectra::attach_radix2_table(&plan, table.data());
+      std::vector<double> data = input, work(2 * size_t(n));
+      if (split) {
+        std::vector<double> re(n), im(n);
+        for (size_t p = 0; p < size_t(n); ++p) re[p] = input[2 * p], im[p] = input[2 * p + 1];
+        spectra::split_path_function(GetParam())(&plan, re.data(), im.data(), work.data());
+        for (size_t p = 0; p < size_t(n); ++p) data[2 * p] = re[p], data[2 * p + 1] = im[p];
+      } else {
+        spectra::path_function(GetParam())(&plan, data.data(), work.data());
+      }
+      for (size_t i = table_doubles; i < table.size(); ++i)
+        ASSERT_TRUE(std::isnan(table[i])) << "n=" << n << " table overrun at " << i;
+      const long bad = testing_support::first_difference(data, expected);
+      ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n << " step=" << step
+                         << (with_table ? " with table" : "") << (split ? " split" : "")
+                         << " double " << bad << ": path " << data[bad] << ", procedure "
+                         << expected[bad];
+    }
   }
 };
 
