@@ -12,7 +12,7 @@ namespace {
 // alternate between, as they stand (split), so the call needs only the other,
 // n interleaved values, and the radix-2 table where it fits.
 spectra::ScratchNeed scratch_need(int32_t n) {
-  return {16 * size_t(n), sizeof(double) * spectra::radix2_table_doubles(n)};
+  return {16 * size_t(n), 0, sizeof(double) * spectra::radix2_table_doubles(n)};
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ extern "C" __attribute__((visibility("default"))) void CPLXSPEC(
     const int32_t isign = *ISIGN;
     // The procedure's first level, carried out with the stage array as
     // scratch, is exactly one engine call of the full length.
-    status = spectra::with_scratch(scratch_need(n), [=](double* work, double* table) {
+    status = spectra::with_scratch(scratch_need(n), [=](double* work, double*, double* table) {
       spectra::transform_split(n, spectra::angle_step(n, isign), XR, XI, work, table);
     });
   }

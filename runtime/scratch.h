@@ -13,10 +13,12 @@ namespace spectra {
 // overflow a thread's stack nor depend on the heap.
 constexpr size_t kStackScratchLimit = 64 * 1024;
 
-// Scratch of one call: arrays it cannot do without, and a table that only
-// saves sine-cosine evaluations.
+// Scratch of one call: one or two arrays it cannot do without, the first
+// put on the stack in preference to the second, and a table that only saves
+// sine-cosine evaluations.
 struct ScratchNeed {
-  size_t arrays;
+  size_t first;
+  size_t second;
   size_t table;
 };
 
@@ -31,30 +33,39 @@ struct Scratch {
 Scratch map_scratch(size_t bytes);
 void unmap_scratch(const Scratch& scratch);
 
-// Runs job(arrays, table) with need.arrays bytes at arrays and need.table
-// bytes at table, or with table null: the job must work either way. Returns
-// kStatusOk, or kStatusNoMemory without running the job when the memory
-// cannot be had. The scratch is gone on return.
+// Runs job(first, second, table) with need.first, need.second and
+// need.table bytes at those addresses, or with table null: the job must work
+// either way. Returns kStatusOk, or kStatusNoMemory without running the job
+// when the memory cannot be had. The scratch is gone on return.
 //
-// All on the stack while it fits the limit; then, while the arrays fit, the
-// arrays on the stack and no table: a fresh 4 KiB page costs a fault, about
-// 2 us, more than the table saves at these lengths; beyond that one mapping
-// for both.
+// Fresh 4 KiB pages cost a fault each, about 2 us here, so as much as fits
+// the limit stays on the stack, in this order: everything; the two arrays
+// (the table left out: its pages cost more than the angles it saves at these
+// lengths); the first array, with the rest mapped; else all of it mapped.
 template <class Job>
 int32_t with_scratch(ScratchNeed need, Job job) {
-  const size_t bytes = need.arrays + need.table;
-  if (bytes <= kStackScratchLimit) {
-    double* block = static_cast<double*>(__builtin_alloca(bytes));
-    job(block, need.table > 0 ? block + need.arrays / sizeof(double) : nullptr);
+  const size_t arrays = need.first + need.second;
+  if (arrays + need.table <= kStackScratchLimit) {
+    char* block = static_cast<char*>(__builtin_alloca(arrays + need.table));
+    job(reinterpret_cast<double*>(block), reinterpret_cast<double*>(block + need.first),
+        need.table > 0 ? reinterpret_cast<double*>(block + arrays) : nullptr);
     return kStatusOk;
   }
-  if (need.arrays <= kStackScratchLimit) {
-    job(static_cast<double*>(__builtin_alloca(need.arrays)), static_cast<double*>(nullptr));
+  if (arrays <= kStackScratchLimit) {
+    char* block = static_cast<char*>(__builtin_alloca(arrays));
+    job(reinterpret_cast<double*>(block), reinterpret_cast<double*>(block + need.first),
+        static_cast<double*>(nullptr));
     return kStatusOk;
   }
-  const Scratch scratch = map_scratch(bytes);
+  const bool first_on_stack = need.first <= kStackScratchLimit;
+  const size_t mapped = first_on_stack ? need.second + need.table : arrays + need.table;
+  const Scratch scratch = map_scratch(mapped);
   if (scratch.block == nullptr) return kStatusNoMemory;
-  job(scratch.block, need.table > 0 ? scratch.block + need.arrays / sizeof(double) : nullptr);
+  char* rest = reinterpret_cast<char*>(scratch.block);
+  char* first = first_on_stack ? static_cast<char*>(__builtin_alloca(need.first)) : rest;
+  if (!first_on_stack) rest += need.first;
+  job(reinterpret_cast<double*>(first), reinterpret_cast<double*>(rest),
+      need.table > 0 ? reinterpret_cast<double*>(rest + need.second) : nullptr);
   unmap_scratch(scratch);
   return kStatusOk;
 }

@@ -30,16 +30,36 @@ namespace {
 using testing_support::AllocationCounts;
 using testing_support::count_allocations;
 
-// The documented scratch: 32*N bytes, at most 64 KiB of it on the stack: all
-// of it while it fits, else one of its two arrays while that fits.
-constexpr size_t kStackScratchLimit = 64 * 1024;
-bool scratch_fits_stack(int32_t n) { return 32 * size_t(n) <= kStackScratchLimit; }
-size_t scratch_on_stack(int32_t n) {
-  if (scratch_fits_stack(n)) return 32 * size_t(n);
-  return 16 * size_t(n) <= kStackScratchLimit ? 16 * size_t(n) : 0;
-}
-
 enum class Library { Cplxspec, Realspec };
+
+// The documented scratch: an array of 16*N bytes, for REALSPEC a second of
+// 8*N, and a table of 4*N bytes when N is a multiple of 4. At most 64 KiB of
+// it is on the stack: all of it while it fits, else the arrays while they fit
+// (the table is then left out), else the first array while it fits, with the
+// rest mapped; beyond that all of it is mapped.
+constexpr size_t kStackScratchLimit = 64 * 1024;
+struct Scratch {
+  size_t first, second, table;
+  size_t arrays() const { return first + second; }
+};
+Scratch scratch_of(Library library, int32_t n) {
+  return {16 * size_t(n), library == Library::Realspec ? 8 * size_t(n) : 0,
+          n % 4 == 0 ? 4 * size_t(n) : 0};
+}
+bool scratch_fits_stack(Library library, int32_t n) {
+  return scratch_of(library, n).arrays() <= kStackScratchLimit;
+}
+size_t scratch_on_stack(Library library, int32_t n) {
+  const Scratch s = scratch_of(library, n);
+  if (s.arrays() + s.table <= kStackScratchLimit) return s.arrays() + s.table;
+  if (s.arrays() <= kStackScratchLimit) return s.arrays();
+  return s.first <= kStackScratchLimit ? s.first : 0;
+}
+size_t scratch_mapped(Library library, int32_t n) {
+  const Scratch s = scratch_of(library, n);
+  if (scratch_fits_stack(library, n)) return 0;
+  return s.arrays() + s.table - scratch_on_stack(library, n);
+}
 
 std::string name_of(Library library) {
   return library == Library::Cplxspec ? "CPLXSPEC" : "REALSPEC";
@@ -98,9 +118,17 @@ TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
   EXPECT_TRUE(testing_support::mappings_balanced(counts)) << counts;
 }
 
+// Above the limit each call maps what of its scratch is not on the stack,
+// once: exactly that while it is below 256 KiB (4 KiB pages), rounded up to
+// 2 MiB pages beyond, plus one 2 MiB page of slack that is never touched.
 TEST(HeapAndMappings, BalancedAboveTheLimit) {
+  constexpr size_t kHugePage = size_t(2) << 20;
   for (Library library : {Library::Cplxspec, Library::Realspec}) {
-    for (int32_t n : {2049, 2050, 3000, 4096, 65536, 1 << 20}) {
+    const std::vector<int32_t> lengths =
+        library == Library::Cplxspec
+            ? std::vector<int32_t>{4097, 4098, 4100, 6000, 65536, 1 << 20}
+            : std::vector<int32_t>{2731, 2732, 3000, 4096, 65536, 1 << 20};
+    for (int32_t n : lengths) {
       for (int32_t isign : {1, -1}) {
         Caller caller(library, n);
         int32_t ierr = -1;
@@ -113,10 +141,13 @@ TEST(HeapAndMappings, BalancedAboveTheLimit) {
         EXPECT_GE(counts.maps, 1) << name_of(library) << " n=" << n;
         EXPECT_TRUE(testing_support::mappings_balanced(counts))
             << name_of(library) << " n=" << n << ": " << counts;
-        // Up to 4096 one of the two arrays stays on the stack: only the
-        // other (16*N bytes) is mapped.
-        if (n <= 4096) {
-          EXPECT_EQ(counts.bytes_mapped, 16 * size_t(n)) << name_of(library) << " n=" << n;
+        const size_t mapped = scratch_mapped(library, n);
+        if (mapped < 256 * 1024) {
+          EXPECT_EQ(counts.bytes_mapped, mapped) << name_of(library) << " n=" << n;
+        } else {
+          const size_t pages = (mapped + kHugePage - 1) / kHugePage;
+          EXPECT_EQ(counts.bytes_mapped, (pages + 1) * kHugePage)
+              << name_of(library) << " n=" << n;
         }
         if (isign == 1 && library == Library::Cplxspec)
           std::printf("n=%d: %s\n", n, ::testing::PrintToString(counts).c_str());
@@ -134,8 +165,8 @@ constexpr size_t kSmallStack = 128 * 1024;
 // frames of the entry, the engine's recursion and the sine-cosine it calls.
 constexpr size_t kFrameBytes = 20 * 1024;
 
-size_t documented_stack_need(int32_t n) {
-  return scratch_on_stack(n) + kFrameBytes;
+size_t documented_stack_need(Library library, int32_t n) {
+  return scratch_on_stack(library, n) + kFrameBytes;
 }
 
 struct StackedCall {
@@ -179,14 +210,14 @@ void expect_documented_resources(Library library, const std::vector<int32_t>& le
     const std::string what =
         name_of(library) + " n=" + std::to_string(n) + " isign=" + std::to_string(isign);
     EXPECT_EQ(call.ierr, 0) << what;
-    EXPECT_LE(call.stack_bytes, documented_stack_need(n)) << what;
-    if (scratch_fits_stack(n))
+    EXPECT_LE(call.stack_bytes, documented_stack_need(library, n)) << what;
+    if (scratch_fits_stack(library, n))
       EXPECT_TRUE(testing_support::no_allocation(call.counts)) << what << ": " << call.counts;
     else
       EXPECT_TRUE(testing_support::no_heap(call.counts) && call.counts.maps >= 1 &&
                   testing_support::mappings_balanced(call.counts))
           << what << ": " << call.counts;
-    const size_t scratch = scratch_on_stack(n);
+    const size_t scratch = scratch_on_stack(library, n);
     const size_t frames = call.stack_bytes > scratch ? call.stack_bytes - scratch : 0;
     if (frames > most_frames) most_frames = frames, most_frames_at = n;
    }
@@ -197,8 +228,9 @@ void expect_documented_resources(Library library, const std::vector<int32_t>& le
 
 // Every length up to a few hundred, then each shape the engine treats
 // differently: powers of 2, 3, 5 and 7, large radices 11 and 13, large primes
-// (near 2048 and near 4096), lengths on both sides of 2048 and 4096, where
-// first one array and then the other leaves the stack, and long mapped ones.
+// (near 2048 and near 4096), lengths on both sides of where the table and
+// then the arrays leave the stack (CPLXSPEC: 3276 and 4096; REALSPEC: 2340
+// and 2730), and long mapped ones.
 std::vector<int32_t> representative_lengths() {
   std::vector<int32_t> lengths;
   for (int32_t n = 2; n <= 400; ++n) lengths.push_back(n);
@@ -210,7 +242,8 @@ std::vector<int32_t> representative_lengths() {
       1331, 1573, 1859, 2197,          // 11^3, 11^2*13, 11*13^2, 13^3
       2310, 30030, 44100,              // many distinct small primes
       2039, 2042, 4091, 4093, 4099,    // primes, and 2 * 1021
-      2046, 2047, 2049, 2050, 4097,    // around the stack-scratch limits
+      2340, 2341, 2344, 2730, 2731,    // around the stack-scratch limits
+      3276, 3277, 3280, 4097, 4100,
   };
   lengths.insert(lengths.end(), std::begin(shapes), std::end(shapes));
   return lengths;
@@ -267,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 8 KiB stack, the classic SIGSTKSZ, for a common length); the documented
 // need plus 8 KiB for the signal frame is enough, at the length with the
 // deepest frames measured (7) and at the two largest scratches on the stack
-// (2048: both arrays; 4096: one).
+// (3276: the array and the table; 4096: the array alone).
 
 struct AlternateStackCase {
   size_t stack_bytes;
@@ -308,7 +341,7 @@ TEST(SignalHandlerOnAlternateStack, OverrunIsASegfaultAndTheDocumentedNeedSuffic
   const AlternateStackCase cases[] = {
       {8 * 1024, 16, false},
       {20 * 1024 + 8 * 1024, 7, true},
-      {84 * 1024 + 8 * 1024, 2048, true},
+      {84 * 1024 + 8 * 1024, 3276, true},
       {84 * 1024 + 8 * 1024, 4096, true},
   };
   for (const AlternateStackCase& c : cases) {
@@ -377,7 +410,7 @@ int exhaust_scratch_in_child() {
   // The caller's arrays: 1 GiB each, reserved but inaccessible, so that any
   // read or write of them faults.
   testing_support::InaccessibleDoubles xr(huge), xi(huge), x(huge);
-  std::vector<double> small_re(4096, 1.0), small_im(4096, 0.0);
+  std::vector<double> small_re(8192, 1.0), small_im(8192, 0.0);
 
   struct rlimit limit;
   limit.rlim_cur = limit.rlim_max = address_space_in_use() + (64u << 20);
@@ -393,7 +426,7 @@ int exhaust_scratch_in_child() {
   if (ierr != 3) failures |= 2;
   // A call that needs a mapping of modest size still succeeds: the limit
   // refuses the size, not every mapping.
-  const int32_t small = 4096;
+  const int32_t small = 8192;
   ierr = -1;
   CPLXSPEC(small_re.data(), small_im.data(), &small, &isign, &ierr);
   if (ierr != 0) failures |= 4;
@@ -413,7 +446,7 @@ TEST(ScratchExhaustion, StatusThreeUnderAnAddressSpaceLimit) {
   EXPECT_NE(failures, 64) << "setrlimit failed";
   EXPECT_EQ(failures & 1, 0) << "CPLXSPEC with N = 2^27 did not report status 3";
   EXPECT_EQ(failures & 2, 0) << "REALSPEC with N = 2^27 did not report status 3";
-  EXPECT_EQ(failures & 4, 0) << "a call with a modest mapping (N = 4096) failed under the limit";
+  EXPECT_EQ(failures & 4, 0) << "a call with a modest mapping (N = 8192) failed under the limit";
 }
 
 }  // namespace
