@@ -10,7 +10,8 @@ namespace {
 
 // Scratch: the caller's XR and XI are one of the two arrays the passes
 // alternate between, as they stand (split), so the call needs only the other,
-// n interleaved values, and the radix-2 table where it fits.
+// n interleaved values, and the radix-2 table (which with_scratch may leave
+// out).
 spectra::ScratchNeed scratch_need(int32_t n) {
   return {16 * size_t(n), 0, sizeof(double) * spectra::radix2_table_doubles(n)};
 }
@@ -25,8 +26,8 @@ extern "C" __attribute__((visibility("default"))) void CPLXSPEC(
     const spectra::DefaultFpMode fp_mode;  // the caller's mode returns with it
     const int32_t n = *N;
     const int32_t isign = *ISIGN;
-    // The procedure's first level, carried out with the stage array as
-    // scratch, is exactly one engine call of the full length.
+    // The procedure's first level, carried out by the entry with a second
+    // array as scratch, gives the bits of one engine call of the full length.
     status = spectra::with_scratch(scratch_need(n), [=](double* work, double*, double* table) {
       spectra::transform_split(n, spectra::angle_step(n, isign), XR, XI, work, table);
     });

@@ -32,14 +32,17 @@
  * Threads: no state is kept between calls and no lock is taken; calls on
  * distinct arrays may run concurrently from any number of threads.
  *
- * Memory: 32*N bytes of scratch per call, at most 64 KiB of it on the calling
- * thread's stack: all of it up to N = 2048, half of it up to N = 4096. The
- * rest is mapped from the operating system for the duration of the call and
- * released before return. No heap.
+ * Memory: XR and XI serve as working storage during the call, so the scratch
+ * is 16*N bytes, plus 4*N for a table of twiddle factors when N is a multiple
+ * of 4: at most 20*N bytes per call. At most 64 KiB of it is on the calling
+ * thread's stack: all of it up to N = 3276, the 16*N bytes up to N = 4096
+ * (the table is then left out; see Cost). Above N = 4096 it is mapped from
+ * the operating system for the duration of the call and released before
+ * return. No heap.
  *
  * Stack: the scratch while it is on the stack, plus at most 20 KiB of frames
  * (the call's own and those of the math library's sine and cosine; about
- * 17 KiB measured on x86-64): at most 84 KiB in all, at N = 2048 and at
+ * 17 KiB measured on x86-64): at most 84 KiB in all, at N = 3276 and at
  * N = 4096, and 20 KiB for any N > 4096. A caller with less stack left overruns it: where a guard
  * page lies below the stack (thread and main stacks) the process gets SIGSEGV;
  * a stack without one, such as an alternate signal stack from malloc, is
@@ -47,7 +50,7 @@
  * 8 KiB (the classic SIGSTKSZ) is too small for most N: a handler needs the
  * above plus room for the signal frame. The call is not promised to be
  * async-signal-safe: the math library's sine and cosine are not on POSIX's
- * list, and N > 2048 maps memory.
+ * list, and N > 4096 maps memory.
  *
  * Under memory overcommit a large N can get its mapping and the process can
  * still be killed by the kernel when the pages are first touched; status 3
@@ -63,7 +66,9 @@
  *
  * Cost: each distinct factor of a depth of the recursion is evaluated once per
  * call, and the radix-2 depths share one set (N/2 sine-cosine evaluations for
- * a power of two, at most about N for lengths with small prime factors); a
+ * a power of two, at most about N for lengths with small prime factors;
+ * between N = 3277 and 4096, where the table is left out, each radix-2 depth
+ * evaluates its own, about N in all for a power of two); a
  * prime N is a direct sum costing N*N operations and (N-1)*(N-1) evaluations
  * (a prime near 10^5 takes minutes). Prefer lengths with small prime factors.
  *

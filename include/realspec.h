@@ -47,22 +47,25 @@
  * concurrently. The caller must not read or change X during the call: a
  * successful call keeps intermediate values in X before writing the result.
  *
- * Memory: 32*N bytes of scratch per call, at most 64 KiB of it on the calling
- * thread's stack: all of it up to N = 2048, half of it up to N = 4096. The
+ * Memory: X holds the real parts of the working data during the call, so the
+ * scratch is 24*N bytes, plus 4*N for a table of twiddle factors when N is a
+ * multiple of 4: at most 28*N bytes per call. At most 64 KiB of it is on the
+ * calling thread's stack: all of it up to N = 2340, the 24*N bytes up to
+ * N = 2730 (the table is then left out), 16*N bytes of it up to N = 4096. The
  * rest is mapped from the operating system for the duration of the call and
  * released before return. No heap.
  *
  * Stack: the scratch while it is on the stack, plus at most 20 KiB of frames
  * (the call's own and those of the math library's sine and cosine; about
- * 17 KiB measured on x86-64): at most 84 KiB in all, at N = 2048 and at
- * N = 4096, and 20 KiB for any N > 4096. A caller with less stack left overruns it: where a guard
+ * 17 KiB measured on x86-64): at most 84 KiB in all, at N = 2340, 2730 and
+ * 4096, and 20 KiB for any N > 4096. A caller with less stack left overruns it: where a guard
  * page lies below the stack (thread and main stacks) the process gets SIGSEGV;
  * a stack without one, such as an alternate signal stack from malloc, is
  * overrun silently into the memory below. An alternate signal stack of
  * 8 KiB (the classic SIGSTKSZ) is too small for most N: a handler needs the
  * above plus room for the signal frame. The call is not promised to be
  * async-signal-safe: the math library's sine and cosine are not on POSIX's
- * list, and N > 2048 maps memory.
+ * list, and N > 2730 maps memory.
  *
  * Under memory overcommit a large N can get its mapping and the process can
  * still be killed by the kernel when the pages are first touched; status 3
@@ -86,7 +89,9 @@
  * real data is not used, so that the bits are those of the complex
  * procedure), with the cost of CPLXSPEC for the same N: N/2 sine-cosine
  * evaluations for a power of two, at most about N for lengths with small prime
- * factors, (N-1)*(N-1) for a prime N.
+ * factors, (N-1)*(N-1) for a prime N. Between N = 2341 and 2730, where the
+ * table is left out, each radix-2 depth evaluates its own twiddles (about N
+ * in all for a power of two).
  */
 #ifndef REALSPEC_H
 #define REALSPEC_H

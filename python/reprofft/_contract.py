@@ -7,5 +7,6 @@ OK, BAD_LENGTH, BAD_DIRECTION, NO_MEMORY = 0, 1, 2, 3
 # N is a 32-bit signed integer.
 MAX_LENGTH = 2**31 - 1
 
-# Scratch of one call, as the headers state it: 32*N bytes.
-SCRATCH_BYTES_PER_VALUE = 32
+# Scratch of one call at most, as the headers state it, by library: 20*N
+# bytes for CPLXSPEC, 28*N for REALSPEC.
+SCRATCH_BYTES_PER_VALUE = {"cplxspec": 20, "realspec": 28}

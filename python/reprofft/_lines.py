@@ -48,13 +48,13 @@ def check_length(n):
                          % (MAX_LENGTH, n))
 
 
-def _check(status, n):
+def _check(status, library, n):
     if status == OK:
         return
     if status == NO_MEMORY:
         raise MemoryError("the memory to transform a line of %d values could not be had "
                           "(%d bytes of scratch in the library, %d more for a complex line here)"
-                          % (n, SCRATCH_BYTES_PER_VALUE * n, 16 * n))
+                          % (n, SCRATCH_BYTES_PER_VALUE[library] * n, 16 * n))
     raise RuntimeError("unexpected status %d from a line of %d values" % (status, n))
 
 
@@ -69,7 +69,7 @@ def complex_lines(a, isign, scale, workers):
         status = helper().reprofft_complex_lines(
             routine_address("cplxspec"), rows.ctypes.data, stride, out.ctypes.data,
             out.size // n, n, isign, scale, threads)
-        _check(status, n)
+        _check(status, "cplxspec", n)
     return out
 
 
@@ -84,7 +84,7 @@ def real_forward_lines(a, half, workers):
         status = helper().reprofft_real_forward_lines(
             routine_address("realspec"), rows.ctypes.data, stride, out.ctypes.data,
             out.size // (n // 2 + 1), n, half, threads)
-        _check(status, n)
+        _check(status, "realspec", n)
     return out
 
 
@@ -99,5 +99,5 @@ def real_inverse_lines(a, n, half, workers):
         status = helper().reprofft_real_inverse_lines(
             routine_address("realspec"), rows.ctypes.data, stride, out.ctypes.data,
             out.size // n, n, half, threads)
-        _check(status, n)
+        _check(status, "realspec", n)
     return out

@@ -33,7 +33,7 @@ def _fresh_doubles(values):
     return np.array(values, dtype=np.float64, order="C", copy=True)
 
 
-def _check(status, name, n):
+def _check(status, name, library, n):
     if status == OK:
         return
     if status == BAD_LENGTH:
@@ -42,7 +42,7 @@ def _check(status, name, n):
         raise ValueError("%s: the direction was neither forward nor inverse" % name)
     if status == NO_MEMORY:
         raise MemoryError("%s: the %d bytes of scratch for %d values could not be had"
-                          % (name, SCRATCH_BYTES_PER_VALUE * n, n))
+                          % (name, SCRATCH_BYTES_PER_VALUE[library] * n, n))
     raise RuntimeError("%s: unexpected status %d" % (name, status))
 
 
@@ -63,7 +63,7 @@ def complex_transform(x, inverse=False):
     status = ctypes.c_int32(-1)
     routine("cplxspec")(re.ctypes.data_as(_double_p), im.ctypes.data_as(_double_p),
                         ctypes.byref(n), ctypes.byref(ctypes.c_int32(sign)), ctypes.byref(status))
-    _check(status.value, "complex_transform", array.size)
+    _check(status.value, "complex_transform", "cplxspec", array.size)
     result = np.empty(array.size, dtype=np.complex128)
     # Copies of the library's bits; re + 1j * im would do arithmetic on them
     # (0 * im added to re changes signed zeros, and is NaN for infinite im).
@@ -96,5 +96,5 @@ def real_transform(x, inverse=False):
     status = ctypes.c_int32(-1)
     routine("realspec")(data.ctypes.data_as(_double_p), ctypes.byref(n),
                         ctypes.byref(ctypes.c_int32(sign)), ctypes.byref(status))
-    _check(status.value, "real_transform", array.size)
+    _check(status.value, "real_transform", "realspec", array.size)
     return data

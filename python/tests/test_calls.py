@@ -102,7 +102,7 @@ class TestErrors:
         """)
         result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
         assert result.returncode == 0, result.stderr
-        assert "MemoryError: real_transform: the 134217728 bytes of scratch" in result.stdout
+        assert "MemoryError: real_transform: the 117440512 bytes of scratch" in result.stdout
         assert "[ 6. -2.]" in result.stdout
 
 

@@ -254,8 +254,8 @@ def test_bad_worker_counts(workers, error):
 @pytest.mark.parametrize("call, budget_mib", [
     # A line of 2**22 values: its output takes 64 MiB (complex) or 32 MiB
     # (rfft), the helper's split copy of a complex line 64 MiB, the library's
-    # scratch 128 MiB. The budget is address space beyond what the child uses
-    # with the input in hand.
+    # scratch 80 MiB (complex) or 112 MiB (real). The budget is address space
+    # beyond what the child uses with the input in hand.
     ("rf.fft(x)", 96),            # the helper's copy cannot be had
     ("rf.fft(x)", 160),           # the library's scratch cannot be had
     ("rf.rfft(x.real)", 96),      # the library's scratch, a real line
