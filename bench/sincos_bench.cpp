@@ -1,9 +1,12 @@
 // Array throughput of the correctly rounded sine-cosine on each
 // instruction-set path beside the platform's sincos called once per angle,
-// on random angles of three ranges and on the angles of a transform. Counts
-// the angles that took the exact path (this program links the counting copy
-// of the routine). Run through sincos_table.py, which pins it to one core.
+// on random angles of three ranges, on the distinct angles of a transform and
+// on the angles the engine itself asks for, in its order. Counts the angles
+// that took the careful stage and the exact path (this program links the
+// counting copy of the routine). Run through sincos_table.py, which pins it
+// to one core.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <math.h>
 
 #include <algorithm>
@@ -13,7 +16,30 @@
 
 #include "cpu_paths.h"
 #include "exact_sincos.h"
+#include "mixradix.h"
 #include "plan.h"
+
+namespace {
+
+using SinCos = void (*)(double, double*, double*);
+
+// The math library's sincos, reached past this program's own definition.
+SinCos platform_sincos() {
+  static const SinCos real = reinterpret_cast<SinCos>(dlsym(RTLD_NEXT, "sincos"));
+  return real;
+}
+
+// While set, every angle the engine hands to sincos is appended here.
+std::vector<double>* recording = nullptr;
+
+}  // namespace
+
+// The engine of this (platform sine-cosine) build asks sincos for its
+// factors; this definition sees those calls.
+extern "C" void sincos(double x, double* s, double* c) {
+  if (recording) recording->push_back(x);
+  platform_sincos()(x, s, c);
+}
 
 namespace {
 
@@ -45,6 +71,18 @@ std::vector<double> transform_angles() {
   return x;
 }
 
+// The angles the engine evaluates for one transform of length n, in the
+// order it asks for them (empty when the engine takes the correctly rounded
+// sine-cosine itself and never calls sincos).
+std::vector<double> engine_angles(int32_t n) {
+  std::vector<double> x, data(2 * size_t(n), 0.25), work(2 * size_t(n));
+  const double step = -6.283185307179586 / n;
+  recording = &x;
+  MIXRADIX(&n, &step, data.data(), work.data());
+  recording = nullptr;
+  return x;
+}
+
 struct Input {
   const char* name;
   std::vector<double> x;
@@ -56,6 +94,9 @@ const std::vector<Input>& inputs() {
       {"random_2pi1024", random_angles(6.283185307179586 * 1024)},
       {"random_2e34", random_angles(0x1p34)},
       {"transform_48000", transform_angles()},
+      {"engine_4096", engine_angles(4096)},
+      {"engine_48000", engine_angles(48000)},
+      {"engine_1009", engine_angles(1009)},
   };
   return all;
 }
@@ -63,7 +104,8 @@ const std::vector<Input>& inputs() {
 void platform(benchmark::State& state, const std::vector<double>* x) {
   std::vector<double> s(x->size()), c(x->size());
   for (auto _ : state) {
-    for (size_t i = 0; i < x->size(); ++i) sincos((*x)[i], &s[i], &c[i]);
+    const SinCos real = platform_sincos();
+    for (size_t i = 0; i < x->size(); ++i) real((*x)[i], &s[i], &c[i]);
     benchmark::DoNotOptimize(s.data());
     benchmark::DoNotOptimize(c.data());
   }
@@ -73,14 +115,16 @@ void platform(benchmark::State& state, const std::vector<double>* x) {
 void exact(benchmark::State& state, const std::vector<double>* x, spectra::Path path) {
   std::vector<double> s(x->size()), c(x->size());
   const unsigned long long before = spectra_sincos_exact_calls;
+  const unsigned long long careful_before = spectra_sincos_careful_lanes;
   for (auto _ : state) {
     spectra::exact_sincos_array_on(path, x->data(), s.data(), c.data(), x->size());
     benchmark::DoNotOptimize(s.data());
     benchmark::DoNotOptimize(c.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(x->size()));
-  state.counters["exact_share"] = double(spectra_sincos_exact_calls - before) /
-                                  (double(state.iterations()) * double(x->size()));
+  const double angles = double(state.iterations()) * double(x->size());
+  state.counters["exact_share"] = double(spectra_sincos_exact_calls - before) / angles;
+  state.counters["careful_share"] = double(spectra_sincos_careful_lanes - careful_before) / angles;
 }
 
 }  // namespace
@@ -90,6 +134,7 @@ int main(int argc, char** argv) {
       {spectra::kPathSse2, "sse2"}, {spectra::kPathAvx2, "avx2fma"},
       {spectra::kPathAvx512, "avx512"}};
   for (const Input& in : inputs()) {
+    if (in.x.empty()) continue;
     benchmark::RegisterBenchmark((std::string("platform/") + in.name).c_str(), platform, &in.x);
     for (const auto& [path, name] : paths)
       if (spectra::sincos_path_supported(path))

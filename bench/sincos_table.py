@@ -2,7 +2,8 @@
 """Runs sincos_bench once, pinned to one core, and prints one markdown table:
 nanoseconds per angle (median of the repetitions) of the platform's sincos
 and of the correctly rounded array form on each path, the speed-up over the
-platform, and the share of angles that took the exact path.
+platform, and the shares of angles that took the careful stage and the exact
+path.
 
 Usage: sincos_table.py [BUILD_DIR] [--cpu N] [--repetitions R]
 """
@@ -27,7 +28,7 @@ def main():
     print("$ " + " ".join(command), file=sys.stderr)
     report = json.loads(subprocess.run(command, check=True, capture_output=True,
                                        text=True).stdout)
-    ns, share = {}, {}
+    ns, share, careful = {}, {}, {}
     for entry in report["benchmarks"]:
         if entry.get("aggregate_name") != "median":
             continue
@@ -35,10 +36,11 @@ def main():
         ns[(case, data)] = 1e9 / entry["items_per_second"]
         if "exact_share" in entry:
             share[(case, data)] = entry["exact_share"]
+            careful[(case, data)] = entry["careful_share"]
     cases = [c for c in ("exact_sse2", "exact_avx2fma", "exact_avx512")
              if any(k[0] == c for k in ns)]
     data_sets = sorted({k[1] for k in ns}, key=lambda d: list(k[1] for k in ns).index(d))
-    header = ["angles", "platform sincos"] + [f"{c[6:]} (× platform)" for c in cases] + ["exact-path share"]
+    header = ["angles", "platform sincos"] + [f"{c[6:]} (× platform)" for c in cases] + ["careful-stage share", "exact-path share"]
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for d in data_sets:
@@ -46,8 +48,9 @@ def main():
         row = [d, f"{base:.2f}"]
         for c in cases:
             row.append(f"{ns[(c, d)]:.2f} ({base / ns[(c, d)]:.2f}×)")
-        shares = [share[(c, d)] for c in cases if (c, d) in share]
-        row.append(f"{max(shares):.1e}" if shares else "–")
+        for counts in (careful, share):
+            shares = [counts[(c, d)] for c in cases if (c, d) in counts]
+            row.append(f"{max(shares):.1e}" if shares else "–")
         print("| " + " | ".join(row) + " |")
     print(f"\nns per angle, medians of {args.repetitions} repetitions, pinned to CPU {args.cpu}.")
 

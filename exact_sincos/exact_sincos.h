@@ -60,6 +60,9 @@ __attribute__((visibility("hidden"))) void spectra_sincos_array_portable(
 extern "C" {
 extern unsigned long long spectra_sincos_exact_calls;
 extern unsigned long long spectra_sincos_exact_unresolved;
+// Lanes the fast path's careful stage evaluated (the quick stage's leftovers
+// and whole vectors of large arguments).
+extern unsigned long long spectra_sincos_careful_lanes;
 // The exact path alone, for 2^-27 <= |x| <= 2^34.
 void spectra_sincos_exact_path(double x, double* s, double* c);
 // The fast path's double-doubles and error bounds for one angle of that

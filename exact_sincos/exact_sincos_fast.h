@@ -43,6 +43,9 @@ struct SinCosFast {
   // The careful stage on the pending positions, the finish on what it
   // leaves.
   static void settle(const double* x, double* s, double* c, Pending* p) {
+#if defined(SPECTRA_SINCOS_COUNTERS)
+    __atomic_fetch_add(&spectra_sincos_careful_lanes, unsigned(p->count), __ATOMIC_RELAXED);
+#endif
     V xv = Quick::splat(1.0);
     for (int k = 0; k < p->count; ++k) xv[k] = x[p->at[k]];
     V sv, cv;
@@ -74,6 +77,9 @@ struct SinCosFast {
       V sv, cv;
       if (!Quick::all_set(Quick::abs(xv) <= Quick::splat(Quick::kMaxArgument))) {
         // Large arguments come in runs: the careful stage takes them whole.
+#if defined(SPECTRA_SINCOS_COUNTERS)
+        __atomic_fetch_add(&spectra_sincos_careful_lanes, unsigned(W), __ATOMIC_RELAXED);
+#endif
         const VI ok = Careful::eval(xv, &sv, &cv);
         __builtin_memcpy(s + i, &sv, sizeof sv);
         __builtin_memcpy(c + i, &cv, sizeof cv);

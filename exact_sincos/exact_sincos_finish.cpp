@@ -31,6 +31,7 @@
 #if defined(SPECTRA_SINCOS_COUNTERS)
 unsigned long long spectra_sincos_exact_calls = 0;
 unsigned long long spectra_sincos_exact_unresolved = 0;
+unsigned long long spectra_sincos_careful_lanes = 0;
 #define SPECTRA_COUNT(counter) __atomic_fetch_add(&(counter), 1, __ATOMIC_RELAXED)
 #else
 #define SPECTRA_COUNT(counter) ((void)0)

@@ -29,20 +29,24 @@ template <int W> struct Lanes;
 template <> struct Lanes<2> {
   typedef double V __attribute__((vector_size(16)));
   typedef int64_t VI __attribute__((vector_size(16)));
+  typedef uint64_t VU __attribute__((vector_size(16)));
 };
 template <> struct Lanes<4> {
   typedef double V __attribute__((vector_size(32)));
   typedef int64_t VI __attribute__((vector_size(32)));
+  typedef uint64_t VU __attribute__((vector_size(32)));
 };
 template <> struct Lanes<8> {
   typedef double V __attribute__((vector_size(64)));
   typedef int64_t VI __attribute__((vector_size(64)));
+  typedef uint64_t VU __attribute__((vector_size(64)));
 };
 
 template <int W>
 struct LaneOps {
   using V = typename Lanes<W>::V;
   using VI = typename Lanes<W>::VI;
+  using VU = typename Lanes<W>::VU;
 
   static V splat(double x) { return V{} + x; }
   static VI splati(int64_t x) { return VI{} + x; }
@@ -124,10 +128,13 @@ struct LaneOps {
   // lane's row of four loaded whole and transposed (a gather per column
   // costs more than the loads and shuffles).
   static void table_row(VI index, V* sh, V* sl, V* ch, V* cl) {
-    int64_t m[W];
-    const VI row = index & splati(127);
-    __builtin_memcpy(m, &row, sizeof m);
-    const auto& table = spectra_sincos::kSinCosOfStep;
+    // The row offsets go through memory: W scalar loads cost less than W
+    // extractions from a vector register.
+    int64_t offset[W];
+    const VI row = (index & splati(127)) << 2;
+    __builtin_memcpy(offset, &row, sizeof offset);
+    __asm__("" : "+m"(offset));
+    const double* const table = &spectra_sincos::kSinCosOfStep[0][0];
 #if defined(__AVX512F__)
     if constexpr (W == 8) {
       // Rows (0, 2), (1, 3), (4, 6), (5, 7) in the two halves, so that the
@@ -136,8 +143,8 @@ struct LaneOps {
       // an undefined register and trip -Wmaybe-uninitialized.
       const __mmask8 all = 0xff;
       const auto rows = [&](int a, int b) {
-        return _mm512_maskz_insertf64x4(all, _mm512_castpd256_pd512(_mm256_loadu_pd(table[m[a]])),
-                                        _mm256_loadu_pd(table[m[b]]), 1);
+        return _mm512_maskz_insertf64x4(all, _mm512_castpd256_pd512(_mm256_loadu_pd(table + offset[a])),
+                                        _mm256_loadu_pd(table + offset[b]), 1);
       };
       const __m512d r02 = rows(0, 2), r13 = rows(1, 3), r46 = rows(4, 6), r57 = rows(5, 7);
       // (sh, sh | ch, ch | ...) of lanes 0 1 2 3, and of 4 5 6 7; the same
@@ -155,8 +162,8 @@ struct LaneOps {
 #endif
 #if defined(__AVX__)
     if constexpr (W == 4) {
-      const __m256d r0 = _mm256_loadu_pd(table[m[0]]), r1 = _mm256_loadu_pd(table[m[1]]);
-      const __m256d r2 = _mm256_loadu_pd(table[m[2]]), r3 = _mm256_loadu_pd(table[m[3]]);
+      const __m256d r0 = _mm256_loadu_pd(table + offset[0]), r1 = _mm256_loadu_pd(table + offset[1]);
+      const __m256d r2 = _mm256_loadu_pd(table + offset[2]), r3 = _mm256_loadu_pd(table + offset[3]);
       const __m256d hi01 = _mm256_unpacklo_pd(r0, r1), hi23 = _mm256_unpacklo_pd(r2, r3);
       const __m256d lo01 = _mm256_unpackhi_pd(r0, r1), lo23 = _mm256_unpackhi_pd(r2, r3);
       *sh = (V)_mm256_permute2f128_pd(hi01, hi23, 0x20);
@@ -167,33 +174,35 @@ struct LaneOps {
     }
 #endif
     for (int i = 0; i < W; ++i) {
-      (*sh)[i] = table[m[i]][0];
-      (*sl)[i] = table[m[i]][1];
-      (*ch)[i] = table[m[i]][2];
-      (*cl)[i] = table[m[i]][3];
+      (*sh)[i] = table[offset[i]];
+      (*sl)[i] = table[offset[i] + 1];
+      (*ch)[i] = table[offset[i] + 2];
+      (*cl)[i] = table[offset[i] + 3];
     }
   }
 
   // S = sin(m pi/256 + r) and C = cos(m pi/256 + r) back to sin x and cos x:
-  // with q = (kd >> 7) mod 4, sin |x| = (S, C, -S, -C)[q] and
-  // cos |x| = (C, -S, -C, S)[q]; then the sine takes the sign of x. Only
-  // signs flip, so the same steps carry the low parts.
+  // with q = (kd >> 7) mod 4 (bits 7 and 8 of the index), sin |x| =
+  // (S, C, -S, -C)[q] and cos |x| = (C, -S, -C, S)[q]; then the sine takes
+  // the sign of x. Only signs flip, so the same steps carry the low parts.
   struct Octant {
-    VI odd, sin_negative, cos_negative;
+    VI odd;
+    VU sin_negative, cos_negative;
   };
   static Octant octant(V x, VI index) {
-    const VI q = (index >> 7) & splati(3);
+    const VU sign = VU{} + (uint64_t(1) << 63);
+    const VU bit7 = (VU)index << 56, bit8 = (VU)index << 55;  // moved to the sign
     Octant o;
-    o.odd = (q & splati(1)) != splati(0);
-    o.sin_negative = ((q >= splati(2)) ^ (as_bits(x) < splati(0))) & splati(INT64_MIN);
-    o.cos_negative = ((q == splati(1)) | (q == splati(2))) & splati(INT64_MIN);
+    o.odd = (VI)bit7 < splati(0);
+    o.sin_negative = (bit8 ^ (VU)x) & sign;
+    o.cos_negative = (bit7 ^ bit8) & sign;
     return o;
   }
   static V sin_of(const Octant& o, V S, V C) {
-    return as_double(as_bits(o.odd ? C : S) ^ o.sin_negative);
+    return (V)((VU)(o.odd ? C : S) ^ o.sin_negative);
   }
   static V cos_of(const Octant& o, V S, V C) {
-    return as_double(as_bits(o.odd ? S : C) ^ o.cos_negative);
+    return (V)((VU)(o.odd ? S : C) ^ o.cos_negative);
   }
 
   // The low parts and error bounds behind the results, for the tests.

@@ -60,11 +60,9 @@
 //     u 2^-17.2 (2^-70.2), after adding the cm term u 2^-14.43 (2^-67.43);
 //     the earlier ones, the products of the low parts with rh and the
 //     table's own error are all below 2^-100.
-//   - fast_two_sum of the exact high sum and the tail is exact (the tail is
-//     below 2^-14 of it).
-//   Total: below 2^-64.4 |R|. The rounding test uses 2^-63 |hi| + 2^-106:
-//   the factor 2.6 left over covers |R| vs |hi| and the rounding of the test
-//   itself (see rounds_to).
+//   Total: below 2^-64.4 |R| for the exact high sum h plus the tail t. The
+//   rounding test uses 2^-63 |h| + 2^-106 (|R| <= (1 + 2^-14)|h|); what
+//   is left over covers the rounding of the test itself (see round).
 
 #include "exact_sincos_lanes.h"
 
@@ -90,12 +88,19 @@ struct QuickSinCos : LaneOps<W> {
   static constexpr double kRelativeBound = 0x1p-63;
   static constexpr double kReductionBound = 0x1p-106;
 
-  // Whether hi is the double nearest to every value within err of hi + lo.
-  // Rounding to nearest is monotone, so it is enough that both ends round
-  // to hi. fl(lo +- err) may fall short of lo +- err by u|lo +- err|, far
-  // below the slack of the bound (|lo| <= u|hi|, err >= 2^-63|hi|).
-  static VI rounds_to(V hi, V lo, V err) {
-    return ((hi + (lo + err)) == hi) & ((hi + (lo - err)) == hi);
+  // The value h + t is within err of the true result R (h the exact high
+  // sum, t the tail, |t| < 2^-14|h|). Rounding to nearest is monotone, so
+  // when h + fl(t + err) and h + fl(t - err) round to the same double, so
+  // does R, provided fl(t + err) >= t + E and fl(t - err) <= t - E for the
+  // true bound E: the roundings of t +- err are at most u(|t| + err) <=
+  // 2^-67.3|R|, and err - E >= (2^-63 - 2^-64.4)|h| is far larger.
+  struct Rounded {
+    V value;
+    VI decided;
+  };
+  static Rounded round(V h, V t, V err) {
+    const V up = h + (t + err), down = h + (t - err);
+    return Rounded{up, up == down};
   }
 
   // sin and cos of W arguments; lanes whose bit in the returned mask is 0
@@ -123,31 +128,33 @@ struct QuickSinCos : LaneOps<W> {
     V sah, sal, cah, cal;
     Ops::table_row(index, &sah, &sal, &cah, &cal);
 
-    V S_hi, S_lo, C_hi, C_lo;
+    // The exact high sums and the tails.
+    V S_h, S_t, C_h, C_t;
     {
-      V ph, pl, u, eu;
+      V ph, pl, eu;
       two_prod(cah, rh, &ph, &pl);
-      fast_two_sum(sah, ph, &u, &eu);
-      const V tail = ((((sal + pl) + eu) + cal * rh) + cah * rs) + sah * cm;
-      fast_two_sum(u, tail, &S_hi, &S_lo);
+      fast_two_sum(sah, ph, &S_h, &eu);
+      S_t = ((((sal + pl) + eu) + cal * rh) + cah * rs) + sah * cm;
     }
     {
-      V ph, pl, u, eu;
+      V ph, pl, eu;
       two_prod(sah, rh, &ph, &pl);
-      fast_two_sum(cah, -ph, &u, &eu);
-      const V tail = ((((cal - pl) + eu) - sal * rh) - sah * rs) + cah * cm;
-      fast_two_sum(u, tail, &C_hi, &C_lo);
+      fast_two_sum(cah, -ph, &C_h, &eu);
+      C_t = ((((cal - pl) + eu) - sal * rh) - sah * rs) + cah * cm;
     }
 
-    const V s_err = abs(S_hi) * splat(kRelativeBound) + splat(kReductionBound);
-    const V c_err = abs(C_hi) * splat(kRelativeBound) + splat(kReductionBound);
-    const VI ok =
-        (in_range & rounds_to(S_hi, S_lo, s_err) & rounds_to(C_hi, C_lo, c_err)) | tiny;
+    const V s_err = abs(S_h) * splat(kRelativeBound) + splat(kReductionBound);
+    const V c_err = abs(C_h) * splat(kRelativeBound) + splat(kReductionBound);
+    const Rounded S = round(S_h, S_t, s_err), C = round(C_h, C_t, c_err);
+    const VI ok = (in_range & S.decided & C.decided) | tiny;
 
     const typename Ops::Octant o = Ops::octant(x, index);
-    *sin_out = tiny ? x : Ops::sin_of(o, S_hi, C_hi);
-    *cos_out = tiny ? splat(1.0) : Ops::cos_of(o, S_hi, C_hi);
-    if (parts) *parts = Ops::parts_of(o, S_lo, C_lo, s_err, c_err);
+    *sin_out = tiny ? x : Ops::sin_of(o, S.value, C.value);
+    *cos_out = tiny ? splat(1.0) : Ops::cos_of(o, S.value, C.value);
+    // For the tests, the remainder of h + t beyond the rounded value (h minus
+    // that value is exact: the two are within a factor of two).
+    if (parts)
+      *parts = Ops::parts_of(o, (S_h - S.value) + S_t, (C_h - C.value) + C_t, s_err, c_err);
     return ok;
   }
 };

@@ -1,7 +1,8 @@
 // The libraries' own sine-cosine against MPFR: random angles in three ranges,
 // every angle of several transforms, special arguments and a public list of
-// hard-to-round arguments; the exact path on its own; the fast path's error
-// bound; and identical bits on every instruction-set path.
+// hard-to-round arguments; the exact path on its own; the error bound of each
+// stage of the fast path and the quick stage's edges; and identical bits on
+// every instruction-set path.
 //
 // SPECTRA_SINCOS_SAMPLES sets the random angles per range (default 10^6).
 #include <gtest/gtest.h>
@@ -197,6 +198,7 @@ TEST_F(ExactSincos, RandomAnglesInThreeRangesEqualMpfr) {
 TEST_F(ExactSincos, EveryAngleOfSeveralTransformsEqualsMpfr) {
   long total = 0;
   double exact = 0;
+  const unsigned long long careful_before = spectra_sincos_careful_lanes;
   for (int32_t n : {1000, 1009, 4096, 48000, 59049, 65536, 1048576}) {
     for (double sign : {-1.0, 1.0}) {
       const auto x = transform_angles(n, sign * (kTwoPi / double(n)));
@@ -205,9 +207,13 @@ TEST_F(ExactSincos, EveryAngleOfSeveralTransformsEqualsMpfr) {
       total += long(x.size());
     }
   }
-  std::printf("[ transforms  ] %ld angles, exact path %.2e of them\n", total,
-              exact / double(total));
+  const double careful = double(spectra_sincos_careful_lanes - careful_before) / double(total);
+  std::printf("[ transforms  ] %ld angles, careful stage %.2e, exact path %.2e of them\n",
+              total, careful, exact / double(total));
   EXPECT_LT(exact / double(total), 1e-4);
+  // The quick stage decides nearly all of them (the careful one costs about
+  // three times as much per angle).
+  EXPECT_LT(careful, 0.02);
 }
 
 TEST_F(ExactSincos, SpecialArgumentsEqualMpfr) {
@@ -309,37 +315,75 @@ TEST_F(ExactSincos, ExactPathAloneEqualsMpfr) {
   expect_matches_mpfr(x, s, c, "exact path");
 }
 
-// The fast path's error bound must hold, with room: the rounding test is only
-// as good as the bound. Its true error is measured against MPFR at 300 bits.
-TEST_F(ExactSincos, FastPathErrorStaysWellInsideItsBound) {
+// Each stage's error bound must hold, with room: the rounding test is only
+// as good as the bound. The true error is measured against MPFR at 300 bits.
+// The careful stage claims 2^-78 for about 2^-83 of error; the quick stage
+// claims 2^-63 of the result for an analysed 2^-64.4 (0.38 of it).
+struct Stage {
+  const char* name;
+  void (*parts)(double, double[6]);
+  double max_argument;
+  double max_ratio;
+};
+
+const Stage kStages[] = {
+    {"careful", spectra_sincos_fast_parts, 0x1p34, 0.125},
+    {"quick", spectra_sincos_quick_parts, 12800.0, 0.38},
+};
+
+TEST_F(ExactSincos, EachStagesErrorStaysInsideItsBound) {
   std::vector<double> x;
   for (const Range& range : kRanges)
     for (double v : random_angles(range.bound, 100000, range.seed + 200)) x.push_back(v);
+  for (double v : random_angles(12800.0, 100000, 14)) x.push_back(v);
   for (double v : transform_angles(48000, kTwoPi / 48000)) x.push_back(v);
+  for (double v : transform_angles(1009, kTwoPi / 1009)) x.push_back(v);
   for (double v : near_multiples(0x1.921fb54442d18p-7, 0x1.1a62633145c07p-61)) x.push_back(v);
   mpfr_t a, t;
   mpfr_inits2(300, a, t, (mpfr_ptr)0);
-  double worst = 0;
-  for (double v : x) {
-    if (std::fabs(v) < 0x1p-27) continue;
-    double parts[6];
-    spectra_sincos_fast_parts(v, parts);
-    mpfr_set_d(a, v, MPFR_RNDN);
-    for (int which = 0; which < 2; ++which) {
-      if (which == 0) mpfr_sin(t, a, MPFR_RNDN); else mpfr_cos(t, a, MPFR_RNDN);
-      const double* p = parts + 3 * which;
-      mpfr_sub_d(t, t, p[0], MPFR_RNDN);
-      mpfr_sub_d(t, t, p[1], MPFR_RNDN);
-      const double error = std::fabs(mpfr_get_d(t, MPFR_RNDN));
-      const double ratio = error / p[2];
-      worst = std::max(worst, ratio);
-      ASSERT_LE(ratio, 0.125) << (which ? "cos " : "sin ") << hex(v) << ": error "
-                              << error << ", bound " << p[2];
+  for (const Stage& stage : kStages) {
+    double worst = 0;
+    long checked = 0;
+    for (double v : x) {
+      if (std::fabs(v) < 0x1p-27 || std::fabs(v) > stage.max_argument) continue;
+      ++checked;
+      double parts[6];
+      stage.parts(v, parts);
+      mpfr_set_d(a, v, MPFR_RNDN);
+      for (int which = 0; which < 2; ++which) {
+        if (which == 0) mpfr_sin(t, a, MPFR_RNDN); else mpfr_cos(t, a, MPFR_RNDN);
+        const double* p = parts + 3 * which;
+        mpfr_sub_d(t, t, p[0], MPFR_RNDN);
+        mpfr_sub_d(t, t, p[1], MPFR_RNDN);
+        const double error = std::fabs(mpfr_get_d(t, MPFR_RNDN));
+        const double ratio = error / p[2];
+        worst = std::max(worst, ratio);
+        ASSERT_LE(ratio, stage.max_ratio) << stage.name << (which ? " cos " : " sin ")
+                                          << hex(v) << ": error " << error << ", bound " << p[2];
+      }
     }
+    std::printf("[ %-11s ] %ld angles, largest error %.3g of the bound\n", stage.name, checked,
+                worst);
   }
   mpfr_clears(a, t, (mpfr_ptr)0);
-  std::printf("[ fast path   ] %zu angles, largest error %.3g of the bound\n", x.size(),
-              worst);
+}
+
+// The quick stage's reduction holds for kd < 2^20 only, and loses the most
+// bits next to multiples of pi/256: doubles at and next to such multiples for
+// kd across that whole range, and the arguments around the stage's bound.
+TEST_F(ExactSincos, QuickStageEdgesEqualMpfr) {
+  std::vector<double> x;
+  const double step_hi = 0x1.921fb54442d18p-7, step_lo = 0x1.1a62633145c07p-61;
+  for (double k = 1; k * step_hi <= 12800.0; k += 97) {
+    const double v = k * step_hi + k * step_lo;
+    for (double w : {std::nextafter(v, 0.0), v, std::nextafter(v, 1e300)}) x.push_back(w);
+  }
+  for (double v : {12800.0, std::nextafter(12800.0, 0.0), std::nextafter(12800.0, 1e300),
+                   0x1p-27, std::nextafter(0x1p-27, 0.0)})
+    x.push_back(v);
+  const size_t positives = x.size();
+  for (size_t i = 0; i < positives; ++i) x.push_back(-x[i]);
+  check_array(x, "quick stage edge");
 }
 
 // 64-bit FNV-1a over the bits of every result.
