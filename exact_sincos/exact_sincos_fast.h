@@ -67,32 +67,79 @@ struct SinCosFast {
     if (p->count == W) settle(x, s, c, p);
   }
 
+  static bool in_quick_range(V xv) {
+    return Quick::all_set(Quick::abs(xv) <= Quick::splat(Quick::kMaxArgument));
+  }
+
+  // W values at x + i whose arguments are not all in the quick stage's
+  // range: large arguments come in runs, so the careful stage takes them
+  // whole.
+  static void careful_vector(const double* x, double* s, double* c, size_t i) {
+#if defined(SPECTRA_SINCOS_COUNTERS)
+    __atomic_fetch_add(&spectra_sincos_careful_lanes, unsigned(W), __ATOMIC_RELAXED);
+#endif
+    V xv, sv, cv;
+    __builtin_memcpy(&xv, x + i, sizeof xv);
+    const VI ok = Careful::eval(xv, &sv, &cv);
+    __builtin_memcpy(s + i, &sv, sizeof sv);
+    __builtin_memcpy(c + i, &cv, sizeof cv);
+    for (int k = 0; k < W; ++k)
+      if (!ok[k]) spectra_sincos_finish(x[i + k], s + i + k, c + i + k);
+  }
+
+  // The quick stage on W values at x + i (all in its range).
+  static void quick_vector(const double* x, double* s, double* c, size_t i, Pending* p) {
+    V xv, sv, cv;
+    __builtin_memcpy(&xv, x + i, sizeof xv);
+    const VI ok = Quick::eval(xv, &sv, &cv);
+    __builtin_memcpy(s + i, &sv, sizeof sv);
+    __builtin_memcpy(c + i, &cv, sizeof cv);
+    if (Quick::all_set(ok)) return;
+    for (int k = 0; k < W; ++k)
+      if (!ok[k]) defer(x, s, c, p, i + k);
+  }
+
   // All n values, W at a time. x may alias neither s nor c.
   static void array(const double* x, double* s, double* c, size_t n) {
     Pending pending;
     size_t i = 0;
+    // Two vectors at a time where both are in the quick range: the two
+    // dependency chains, written one after the other, overlap in the
+    // processor (measured: 8 % less time per angle with AVX-512).
+    for (; i + 2 * W <= n; i += 2 * W) {
+      V x0, x1;
+      __builtin_memcpy(&x0, x + i, sizeof x0);
+      __builtin_memcpy(&x1, x + i + W, sizeof x1);
+      if (in_quick_range(x0) && in_quick_range(x1)) {
+        V s0, c0, s1, c1;
+        const VI ok0 = Quick::eval(x0, &s0, &c0);
+        const VI ok1 = Quick::eval(x1, &s1, &c1);
+        __builtin_memcpy(s + i, &s0, sizeof s0);
+        __builtin_memcpy(c + i, &c0, sizeof c0);
+        __builtin_memcpy(s + i + W, &s1, sizeof s1);
+        __builtin_memcpy(c + i + W, &c1, sizeof c1);
+        if (Quick::all_set(ok0 & ok1)) continue;
+        for (int k = 0; k < W; ++k)
+          if (!ok0[k]) defer(x, s, c, &pending, i + k);
+        for (int k = 0; k < W; ++k)
+          if (!ok1[k]) defer(x, s, c, &pending, i + W + k);
+        continue;
+      }
+      for (size_t j = i; j < i + 2 * W; j += W) {
+        __builtin_memcpy(&x0, x + j, sizeof x0);
+        if (in_quick_range(x0))
+          quick_vector(x, s, c, j, &pending);
+        else
+          careful_vector(x, s, c, j);
+      }
+    }
     for (; i + W <= n; i += W) {
       V xv;
       __builtin_memcpy(&xv, x + i, sizeof xv);
-      V sv, cv;
-      if (!Quick::all_set(Quick::abs(xv) <= Quick::splat(Quick::kMaxArgument))) {
-        // Large arguments come in runs: the careful stage takes them whole.
-#if defined(SPECTRA_SINCOS_COUNTERS)
-        __atomic_fetch_add(&spectra_sincos_careful_lanes, unsigned(W), __ATOMIC_RELAXED);
-#endif
-        const VI ok = Careful::eval(xv, &sv, &cv);
-        __builtin_memcpy(s + i, &sv, sizeof sv);
-        __builtin_memcpy(c + i, &cv, sizeof cv);
-        for (int k = 0; k < W; ++k)
-          if (!ok[k]) spectra_sincos_finish(x[i + k], s + i + k, c + i + k);
-        continue;
-      }
-      const VI ok = Quick::eval(xv, &sv, &cv);
-      __builtin_memcpy(s + i, &sv, sizeof sv);
-      __builtin_memcpy(c + i, &cv, sizeof cv);
-      if (Quick::all_set(ok)) continue;
-      for (int k = 0; k < W; ++k)
-        if (!ok[k]) defer(x, s, c, &pending, i + k);
+      if (in_quick_range(xv))
+        quick_vector(x, s, c, i, &pending);
+      else
+        careful_vector(x, s, c, i);
     }
     if (i < n) {
       V xv = Quick::splat(1.0);
