@@ -67,7 +67,7 @@ extern unsigned long long spectra_sincos_careful_lanes;
 void spectra_sincos_exact_path(double x, double* s, double* c);
 // The fast path's double-doubles and error bounds for one angle of that
 // range: {sin hi, sin lo, sin bound, cos hi, cos lo, cos bound}, from its
-// careful stage and, for 2^-27 <= |x| <= 12800, from its quick stage.
+// careful stage and, for 2^-27 <= |x| <= 1.6e6, from its quick stage.
 void spectra_sincos_fast_parts(double x, double out[6]);
 void spectra_sincos_quick_parts(double x, double out[6]);
 }

@@ -1,8 +1,8 @@
 #ifndef SPECTRA_SINCOS_EXACT_SINCOS_QUICK_H
 #define SPECTRA_SINCOS_EXACT_SINCOS_QUICK_H
 
-// The first stage of the fast path: sin x and cos x for 2^-27 <= |x| <= 12800
-// (every angle of the radices and of prime lengths up to 2,000), with an
+// The first stage of the fast path: sin x and cos x for 2^-27 <= |x| <= 1.6e6
+// (every angle of the radices and of prime lengths up to 254,000), with an
 // error bound about 2^-63 of the result: loose enough to be cheap, tight
 // enough that about one result in a thousand is left undecided. Those lanes,
 // and the lanes outside this range, go to the careful stage
@@ -12,22 +12,26 @@
 // (S or C below); each rounded operation fl(.) errs by at most u of its
 // result. Bounds are written as multiples of |R|.
 //
-// Reduction. kd (< 2^20 here) is the integer nearest a*256/pi, a = |x|, and
+// Reduction. kd (< 2^27 here) is the integer nearest a*256/pi, a = |x|, and
 // r* = a - kd*pi/256 with pi/256 = C0 + C1 + C2 + C3 (Cody and Waite): C0
-// and C1 have 33 significant bits, so kd*C0 and kd*C1 are exact; C2 is the
-// next 53 bits and |C3| < 2^-129.8.
+// and C1 have at most 26 significant bits, so kd*C0 and kd*C1 are exact; C2
+// is the next 53 bits and |C3| < 2^-116.
 //   - t0 = a - kd*C0 is exact: for kd >= 2 the two are within a factor of
-//     two of each other (Sterbenz); for kd = 1 both are multiples of 2^-60
-//     and the difference is below 2^-7; for kd = 0 it is a.
+//     two of each other (Sterbenz; |t0| <= 0.0062 + kd 2^-33.1); for kd = 1
+//     both are multiples of 2^-60 and the difference is below 2^-7; for
+//     kd = 0 it is a.
 //   - two_sum gives s + e = t0 - kd*C1 exactly.
 //   - rh + rl = s + fl(e - fl(kd*C2)), again exactly by two_sum, so
 //     |rl| <= u|rh| whatever the size of r.
-//   The error of rh + rl against r*: the rounding of kd*C2 (< 2^-55.7, so
-//   at most 2^-109), of e - kd*C2 (below 2^-55.6: 2^-109) and kd*C3
-//   (< 2^-109.8): below 2^-107.6 in all, counted as 2^-106. Its effect on a
-//   result is at most that (|d/dr sin| <= 1). No product underflows (the
-//   smallest, kd*C2, is above 2^-76 when kd > 0; rh*rl is 0 or above 2^-170)
-//   and none overflows.
+//   The error of rh + rl against r*: the rounding of kd*C2 (< 2^-33.8, so
+//   at most 2^-87), of e - kd*C2 (below 2^-33.8: 2^-87) and kd*C3
+//   (< 2^-89): below 2^-85.7 in all, counted as 2^-84. Its effect on a
+//   result is at most that (|d/dr sin| <= 1): negligible against 2^-63|R|
+//   unless the result is below 2^-20, where m = 0 and x lies within 2^-20
+//   of a multiple of pi/2; such lanes are left to the careful stage, whose
+//   reduction is good to 2^-108. No product underflows (the smallest,
+//   kd*C2, is above 2^-61 when kd > 0; rh*rl is 0 or above 2^-170) and none
+//   overflows.
 //
 // Evaluation, with |rh| <= rho = 0.0062 and, for m = kd mod 128,
 // sa + ca = sin, cos (m pi/256) from the table (each a double-double to
@@ -61,7 +65,7 @@
 //     the earlier ones, the products of the low parts with rh and the
 //     table's own error are all below 2^-100.
 //   Total: below 2^-64.4 |R| for the exact high sum h plus the tail t. The
-//   rounding test uses 2^-63 |h| + 2^-106 (|R| <= (1 + 2^-14)|h|); what
+//   rounding test uses 2^-63 |h| + 2^-84 (|R| <= (1 + 2^-14)|h|); what
 //   is left over covers the rounding of the test itself (see round).
 
 #include "exact_sincos_lanes.h"
@@ -79,14 +83,14 @@ struct QuickSinCos : LaneOps<W> {
   using Ops::two_prod;
   using Ops::two_sum;
 
-  // pi/256 = C0 + C1 + C2 + C3, C0 and C1 of 33 bits, |C3| < 2^-129.8.
-  static constexpr double kC0 = 0x1.921fb544p-7;
-  static constexpr double kC1 = 0x1.0b4611a6p-41;
-  static constexpr double kC2 = 0x1.3198a2e037073p-76;
-  // kd stays below 2^20 for a <= this: 12800 * 256/pi = 1043031.
-  static constexpr double kMaxArgument = 12800.0;
+  // pi/256 = C0 + C1 + C2 + C3, C0 and C1 of 26 bits, |C3| < 2^-116.
+  static constexpr double kC0 = 0x1.921fb58p-7;
+  static constexpr double kC1 = -0x1.dde974p-34;
+  static constexpr double kC2 = 0x1.1a62633145c07p-61;
+  // kd stays below 2^27 for a <= this: 1.6e6 * 256/pi = 130379730.
+  static constexpr double kMaxArgument = 1.6e6;
   static constexpr double kRelativeBound = 0x1p-63;
-  static constexpr double kReductionBound = 0x1p-106;
+  static constexpr double kReductionBound = 0x1p-84;
 
   // The value h + t is within err of the true result R (h the exact high
   // sum, t the tail, |t| < 2^-14|h|). Rounding to nearest is monotone, so

@@ -328,14 +328,14 @@ struct Stage {
 
 const Stage kStages[] = {
     {"careful", spectra_sincos_fast_parts, 0x1p34, 0.125},
-    {"quick", spectra_sincos_quick_parts, 12800.0, 0.38},
+    {"quick", spectra_sincos_quick_parts, 1.6e6, 0.38},
 };
 
 TEST_F(ExactSincos, EachStagesErrorStaysInsideItsBound) {
   std::vector<double> x;
   for (const Range& range : kRanges)
     for (double v : random_angles(range.bound, 100000, range.seed + 200)) x.push_back(v);
-  for (double v : random_angles(12800.0, 100000, 14)) x.push_back(v);
+  for (double v : random_angles(1.6e6, 100000, 14)) x.push_back(v);
   for (double v : transform_angles(48000, kTwoPi / 48000)) x.push_back(v);
   for (double v : transform_angles(1009, kTwoPi / 1009)) x.push_back(v);
   for (double v : near_multiples(0x1.921fb54442d18p-7, 0x1.1a62633145c07p-61)) x.push_back(v);
@@ -368,17 +368,17 @@ TEST_F(ExactSincos, EachStagesErrorStaysInsideItsBound) {
   mpfr_clears(a, t, (mpfr_ptr)0);
 }
 
-// The quick stage's reduction holds for kd < 2^20 only, and loses the most
+// The quick stage's reduction holds for kd < 2^27 only, and loses the most
 // bits next to multiples of pi/256: doubles at and next to such multiples for
 // kd across that whole range, and the arguments around the stage's bound.
 TEST_F(ExactSincos, QuickStageEdgesEqualMpfr) {
   std::vector<double> x;
   const double step_hi = 0x1.921fb54442d18p-7, step_lo = 0x1.1a62633145c07p-61;
-  for (double k = 1; k * step_hi <= 12800.0; k += 97) {
+  for (double k = 1; k * step_hi <= 1.6e6; k = std::ceil(k * 1.0002) + 1) {
     const double v = k * step_hi + k * step_lo;
     for (double w : {std::nextafter(v, 0.0), v, std::nextafter(v, 1e300)}) x.push_back(w);
   }
-  for (double v : {12800.0, std::nextafter(12800.0, 0.0), std::nextafter(12800.0, 1e300),
+  for (double v : {1.6e6, std::nextafter(1.6e6, 0.0), std::nextafter(1.6e6, 1e300),
                    0x1p-27, std::nextafter(0x1p-27, 0.0)})
     x.push_back(v);
   const size_t positives = x.size();
