@@ -29,17 +29,16 @@ struct Ops512 {
   static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm512_add_pd(a, b); }
   // Four real parts and four imaginary parts, interleaved by one permute.
-  // The masked loads fill the upper lanes with zeros and touch no memory
-  // there.
+  // No masked loads or stores: some processors run them far slower.
   static V load_split(const double* re, const double* im) {
     const __m512i pairs = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
-    return _mm512_permutex2var_pd(_mm512_maskz_loadu_pd(0x0f, re), pairs,
-                                  _mm512_maskz_loadu_pd(0x0f, im));
+    return _mm512_permutex2var_pd(_mm512_castpd256_pd512(_mm256_loadu_pd(re)), pairs,
+                                  _mm512_castpd256_pd512(_mm256_loadu_pd(im)));
   }
   static void store_split(double* re, double* im, V v) {
     const __m512i parts = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
     const V sorted = _mm512_maskz_permutexvar_pd(0xff, parts, v);
-    _mm512_mask_storeu_pd(re, 0x0f, sorted);
+    _mm256_storeu_pd(re, _mm512_maskz_extractf64x4_pd(0x0f, sorted, 0));
     _mm256_storeu_pd(im, _mm512_maskz_extractf64x4_pd(0x0f, sorted, 1));
   }
 

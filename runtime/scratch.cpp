@@ -18,18 +18,19 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 //
 // Fresh 4 KiB pages cost a fault each (about 2 us here, clearing included),
 // and faults are a large share of a mid-sized transform: 235 of them, 0.45 ms
-// of 1.3, at N = 30030. Scratch of an eighth of a huge page or more is
+// of 1.3, at N = 30030. Scratch of a sixteenth of a huge page or more is
 // therefore mapped with one huge page of slack, so that a 2 MiB-aligned range
 // inside it can be marked MADV_HUGEPAGE: the kernel then backs it with one
 // fault per 2 MiB, which costs about as much as 32 small ones (measured: the
-// two are even at 128 KiB, so from 256 KiB the huge page wins). Only the
-// aligned range is ever touched; the slack stays unbacked. The memory
-// obtained is the scratch rounded up to whole 2 MiB pages: exact for N a
-// multiple of 2^16, at most eight times the scratch at the 256 KiB threshold.
+// two are even at 128 KiB; at N = 8192, 160 KiB, one huge page took about
+// 0.17 ms a call against 0.185 with 40 small ones, and 0.16-0.17 against
+// 0.22 with 56 for REALSPEC). Only the aligned range is ever touched; the
+// slack stays unbacked. The memory obtained is the scratch rounded up to
+// whole 2 MiB pages: at most sixteen times the scratch at the threshold.
 // One mmap and one munmap per call, of the same range.
 Scratch map_scratch(size_t bytes) {
   Scratch scratch = {nullptr, nullptr, 0};
-  const bool huge = 8 * bytes >= kHugePage;
+  const bool huge = 16 * bytes >= kHugePage;
   const size_t length = huge ? round_up(bytes, kHugePage) + kHugePage : bytes;
   void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

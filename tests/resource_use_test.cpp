@@ -119,7 +119,7 @@ TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
 }
 
 // Above the limit each call maps what of its scratch is not on the stack,
-// once: exactly that while it is below 256 KiB (4 KiB pages), rounded up to
+// once: exactly that while it is below 128 KiB (4 KiB pages), rounded up to
 // 2 MiB pages beyond, plus one 2 MiB page of slack that is never touched.
 TEST(HeapAndMappings, BalancedAboveTheLimit) {
   constexpr size_t kHugePage = size_t(2) << 20;
@@ -142,7 +142,7 @@ TEST(HeapAndMappings, BalancedAboveTheLimit) {
         EXPECT_TRUE(testing_support::mappings_balanced(counts))
             << name_of(library) << " n=" << n << ": " << counts;
         const size_t mapped = scratch_mapped(library, n);
-        if (mapped < 256 * 1024) {
+        if (mapped < 128 * 1024) {
           EXPECT_EQ(counts.bytes_mapped, mapped) << name_of(library) << " n=" << n;
         } else {
           const size_t pages = (mapped + kHugePage - 1) / kHugePage;
