@@ -1,6 +1,5 @@
 // The transform compiled for one instruction set; see transform_paths.h.
 #include "ops_avx512.h"
-#include "ops_pair.h"
 #include "run_plan.h"
 #include "transform_paths.h"
 
@@ -9,8 +8,7 @@ extern "C" void spectra_transform_avx512(const spectra::Plan* plan, double* data
   run_plan<Ops512>(plan, Interleaved{data}, Interleaved{work});
 }
 
-// Split data in pairs of registers (see ops_pair.h).
 extern "C" void spectra_transform_split_avx512(const spectra::Plan* plan, double* re,
                                               double* im, double* work) {
-  run_plan<Pair<Ops512>>(plan, Split{re, im}, Interleaved{work});
+  run_plan<Ops512>(plan, Split{re, im}, Interleaved{work});
 }
