@@ -90,8 +90,8 @@ void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
 #pragma GCC unroll 8
     for (int l = 0; l < G; ++l)
 #pragma GCC unroll 8
-      for (int i = 0; i < (kValues >> (l + 1)); ++i)
-        tw[l][i] = O::broadcast(gf.twiddles[l][i][r - r_begin]);
+      for (int i = 0; i < kValues / 2; ++i)
+        if (i < (kValues >> (l + 1))) tw[l][i] = O::broadcast(gf.twiddles[l][i][r - r_begin]);
     for (int32_t c = 0; c < io.m; c += O::kComplex) {
       V v[kValues];
 #pragma GCC unroll 8
