@@ -2,7 +2,8 @@
 #define SPECTRA_ENGINE_ANY_RADIX_PASS_H
 
 // A depth of any radix d >= 3, one output k at a time, and the direct sum of
-// a prime length (see pass_layout.h for the layout and the factors).
+// a prime length, several outputs at a time (see pass_layout.h for the layout
+// and the factors).
 
 #include <stdint.h>
 
@@ -44,28 +45,49 @@ void any_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end, int32_t k,
   }
 }
 
-// A prime length: one block of sub-length 1, the direct sum. Its factors
-// serve a single output each, so they are evaluated a row of kChunk at a time
-// into run (long runs for the vectorised sine-cosine, no reloads right after
-// a math-library call) and used at once, in the same order.
-template <class O, class Src, class Dst>
-void direct_sum(const Depth& depth, Src src, Dst dst, Factor* run) {
-  using One = Narrowest<O>;
-  using V = typename One::V;
-  const PassLayout<Src, Dst> io = {src, dst, 1, 1, depth.d};
-  O::before_sine_cosine();
-  for (int32_t k = 0; k < depth.d; ++k) {
-    const double q = double(k) * depth.s;
-    V acc = load_at<One>(io.in(0, 0, 0));
-    for (int32_t j_begin = 1; j_begin < depth.d; j_begin += kChunk) {
-      const int32_t count = min_of(depth.d - j_begin, kChunk);
-      factors_of(count, [=](int32_t i) { return double(j_begin + i) * q; }, run);
-      for (int32_t i = 0; i < count; ++i)
-        acc = One::add(acc, One::cmul(load_at<One>(io.in(0, j_begin + i, 0)),
-                                      One::broadcast(run[i])));
-    }
-    store_at<One>(io.out(0, k, 0), One::cmul(acc, One::broadcast(unit_factor(q * 0.0))));
+// A prime length: one block of sub-length 1, the direct sum. Output k is
+// in[0] + in[1]*f(1, k) + ... + in[d-1]*f(d-1, k), added in increasing j, and
+// then multiplied by the factor of q*0 (q = double(k)*s), which decides the
+// signs of zeros. The outputs are independent, so W::kComplex of them are
+// formed at once, output k0 + l in lane l: at each j every lane adds the same
+// in[j] times its own factor, each lane's sum rounded in the same order as a
+// single output's. The factors of a chunk of terms are laid out
+// f(j, k0), f(j, k0 + 1), ... and evaluated kChunk at a time into tile (long
+// runs for the vectorised sine-cosine) and used at once.
+template <class O, class W, class Io>
+void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* tile) {
+  constexpr int32_t kLanes = W::kComplex;
+  constexpr int32_t kTermsPerChunk = kChunk / kLanes;
+  const int32_t d = depth.d;
+  double q[kLanes];
+  for (int32_t l = 0; l < kLanes; ++l) q[l] = double(k0 + l) * depth.s;
+  typename W::V acc = splat_at<W>(io.in(0, 0, 0));
+  for (int32_t j_begin = 1; j_begin < d; j_begin += kTermsPerChunk) {
+    const int32_t count = min_of(d - j_begin, kTermsPerChunk);
+    O::before_sine_cosine();
+    factors_of(count * kLanes,
+               [&](int32_t i) { return double(j_begin + i / kLanes) * q[i % kLanes]; }, tile);
+    for (int32_t i = 0; i < count; ++i)
+      acc = W::add(acc, W::cmul(splat_at<W>(io.in(0, j_begin + i, 0)),
+                                factor_per_value<W>(&tile[i * kLanes])));
   }
+  Factor last[kLanes];
+  for (int32_t l = 0; l < kLanes; ++l) last[l] = unit_factor(q[l] * 0.0);
+  store_at<W>(io.out(0, k0, 0), W::cmul(acc, factor_per_value<W>(last)));
+}
+
+// The widest width takes the outputs in groups of its kComplex; the few left
+// at the end go to narrower widths, so that no factor is evaluated twice.
+template <class O, class Src, class Dst>
+void direct_sum(const Depth& depth, Src src, Dst dst, Factor* tile) {
+  const PassLayout<Src, Dst> io = {src, dst, 1, 1, depth.d};
+  int32_t k = 0;
+  on_widest_accepting<O>([&](auto width) {
+    using W = decltype(width);
+    for (; k + W::kComplex <= depth.d; k += W::kComplex)
+      direct_sum_outputs<O, W>(io, depth, k, tile);
+    return k == depth.d;
+  });
 }
 
 // A depth of radix d >= 3, one output k at a time (k outermost), so that only

@@ -27,6 +27,7 @@ struct Ops256 {
   static V load(const double* p) { return _mm256_loadu_pd(p); }
   static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V splat(double re, double im) { return _mm256_setr_pd(re, im, re, im); }
   static V load_split(const double* re, const double* im) {
     const __m128d r = _mm_loadu_pd(re), i = _mm_loadu_pd(im);
     return _mm256_set_m128d(_mm_unpackhi_pd(r, i), _mm_unpacklo_pd(r, i));

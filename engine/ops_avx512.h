@@ -28,6 +28,7 @@ struct Ops512 {
   static V load(const double* p) { return _mm512_loadu_pd(p); }
   static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
   static V add(V a, V b) { return _mm512_add_pd(a, b); }
+  static V splat(double re, double im) { return _mm512_setr4_pd(re, im, re, im); }
   // Four real parts and four imaginary parts, interleaved by one permute.
   // No masked loads or stores: some processors run them far slower.
   static V load_split(const double* re, const double* im) {

@@ -56,6 +56,17 @@ template <class O>
 inline typename O::V load_at(const double* p) { return O::load(p); }
 template <class O>
 inline typename O::V load_at(SplitAt p) { return O::load_split(p.re, p.im); }
+// The one value at a position in all O::kComplex values of a register.
+template <class O>
+inline typename O::V splat_at(const double* p) {
+  if constexpr (O::kComplex == 1) return O::load(p);
+  else return O::splat(p[0], p[1]);
+}
+template <class O>
+inline typename O::V splat_at(SplitAt p) {
+  if constexpr (O::kComplex == 1) return O::load_split(p.re, p.im);
+  else return O::splat(*p.re, *p.im);
+}
 template <class O>
 inline void store_at(double* p, typename O::V v) { O::store(p, v); }
 template <class O>

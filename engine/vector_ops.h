@@ -13,6 +13,8 @@
 //   load(p), store(p, v)   kComplex values at p, unaligned
 //   load_split(re, im)     kComplex values from re[0..] and im[0..]
 //   store_split(re, im, v) and back (both unaligned)
+//   splat(re, im)          the value re + i*im in every value
+//                          (only when kComplex > 1)
 //   add(a, b)              a + b, each lane rounded on its own
 //   FactorRegs             a factor in registers, built only by:
 //   broadcast(f)             the one Factor f in every value
@@ -39,6 +41,8 @@
 // compiled with wider instructions can be picked by the linker for a
 // narrower path.
 
+#include "plan.h"
+
 namespace {
 
 // The one-value width of O's family: O itself, or its narrowest Half.
@@ -52,6 +56,13 @@ struct NarrowestOf<O, false> {
 };
 template <class O>
 using Narrowest = typename NarrowestOf<O>::type;
+
+// Factors f[0 .. O::kComplex-1], one per value, at any width.
+template <class O>
+inline typename O::FactorRegs factor_per_value(const spectra::Factor* f) {
+  if constexpr (O::kComplex == 1) return O::broadcast(*f);
+  else return O::per_value(f);
+}
 
 // The width fallback: rows(W{}) for W = O, then each narrower width, until a
 // call returns true (it ran the rows at that width). The one-value width
