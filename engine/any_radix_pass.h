@@ -64,9 +64,16 @@ void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* ti
   typename W::V acc = splat_at<W>(io.in(0, 0, 0));
   for (int32_t j_begin = 1; j_begin < d; j_begin += kTermsPerChunk) {
     const int32_t count = min_of(d - j_begin, kTermsPerChunk);
+    double angle[kChunk];
+    for (int32_t i = 0; i < count; ++i)
+      for (int32_t l = 0; l < kLanes; ++l) angle[i * kLanes + l] = double(j_begin + i) * q[l];
     O::before_sine_cosine();
-    factors_of(count * kLanes,
-               [&](int32_t i) { return double(j_begin + i / kLanes) * q[i % kLanes]; }, tile);
+    // Only output 0 has zero angles (q = 0); every other angle is j*k times
+    // 2*pi/d in size, far from zero.
+    if (k0 == 0)
+      factors_of(count * kLanes, [&](int32_t i) { return angle[i]; }, tile);
+    else
+      factors_of_nonzero(angle, count * kLanes, tile);
     for (int32_t i = 0; i < count; ++i)
       acc = W::add(acc, W::cmul(splat_at<W>(io.in(0, j_begin + i, 0)),
                                 factor_per_value<W>(&tile[i * kLanes])));

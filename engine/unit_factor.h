@@ -46,6 +46,26 @@ inline void sine_cosine_run(const double* angle, Factor* const* out, int32_t cou
 #endif
 }
 
+// out[i] = the factor of angle[i] for i < count, for callers that know no
+// angle is zero: the angles go to the sine-cosine as they lie, in runs of
+// kFactorRun, and the results are written in place, without the pointer per
+// factor that FactorRuns needs to sort zeros out.
+inline void factors_of_nonzero(const double* angle, int32_t count, Factor* out) {
+#if defined(SPECTRA_EXACT_SINCOS)
+  for (int32_t begin = 0; begin < count; begin += kFactorRun) {
+    const int32_t n = count - begin < kFactorRun ? count - begin : kFactorRun;
+    double s[kFactorRun], c[kFactorRun];
+    spectra::exact_sincos_array(angle + begin, s, c, size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+      out[begin + i].re = c[i];
+      out[begin + i].im = s[i];
+    }
+  }
+#else
+  for (int32_t i = 0; i < count; ++i) sincos(angle[i], &out[i].im, &out[i].re);
+#endif
+}
+
 // Factors of many angles, in any grouping the caller likes: add() every angle
 // with where its factor goes, then flush() (every factor is in place after
 // flush). Callers add whole rows of factors (several rows at once where they
