@@ -64,16 +64,19 @@ void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* ti
   typename W::V acc = splat_at<W>(io.in(0, 0, 0));
   for (int32_t j_begin = 1; j_begin < d; j_begin += kTermsPerChunk) {
     const int32_t count = min_of(d - j_begin, kTermsPerChunk);
-    double angle[kChunk];
-    for (int32_t i = 0; i < count; ++i)
-      for (int32_t l = 0; l < kLanes; ++l) angle[i * kLanes + l] = double(j_begin + i) * q[l];
+    static_assert(kChunk <= kNonzeroTile, "a tile's angles are one run");
+    const auto angle = [&](int32_t i, int32_t l) { return double(j_begin + i) * q[l]; };
     O::before_sine_cosine();
     // Only output 0 has zero angles (q = 0); every other angle is j*k times
     // 2*pi/d in size, far from zero.
-    if (k0 == 0)
-      factors_of(count * kLanes, [&](int32_t i) { return angle[i]; }, tile);
-    else
-      factors_of_nonzero(angle, count * kLanes, tile);
+    if (k0 == 0) {
+      FactorRuns runs;
+      for (int32_t i = 0; i < count; ++i)
+        for (int32_t l = 0; l < kLanes; ++l) runs.add(angle(i, l), &tile[i * kLanes + l]);
+      runs.flush();
+    } else {
+      factors_of_nonzero_tile(count, kLanes, angle, tile);
+    }
     for (int32_t i = 0; i < count; ++i)
       acc = W::add(acc, W::cmul(splat_at<W>(io.in(0, j_begin + i, 0)),
                                 factor_per_value<W>(&tile[i * kLanes])));

@@ -46,23 +46,31 @@ inline void sine_cosine_run(const double* angle, Factor* const* out, int32_t cou
 #endif
 }
 
-// out[i] = the factor of angle[i] for i < count, for callers that know no
-// angle is zero: the angles go to the sine-cosine as they lie, in runs of
-// kFactorRun, and the results are written in place, without the pointer per
-// factor that FactorRuns needs to sort zeros out.
-inline void factors_of_nonzero(const double* angle, int32_t count, Factor* out) {
+// Factors of a tile of angles, for callers that know no angle is zero:
+// out[i * lanes + l] = the factor of angle(i, l), for i < count, l < lanes,
+// count * lanes <= kNonzeroTile. No pointer per factor is needed, as
+// FactorRuns needs to sort zeros out. The correctly rounded sine-cosine takes
+// the tile as one run in its own order; the math library's takes one lane's
+// smoothly growing angles after another, which its branches predict better
+// than angles that alternate between lanes (measured: 15 against 17 ms at a
+// prime length of 1009).
+constexpr int32_t kNonzeroTile = 64;
+
+template <class AngleOf>
+inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle, Factor* out) {
 #if defined(SPECTRA_EXACT_SINCOS)
-  for (int32_t begin = 0; begin < count; begin += kFactorRun) {
-    const int32_t n = count - begin < kFactorRun ? count - begin : kFactorRun;
-    double s[kFactorRun], c[kFactorRun];
-    spectra::exact_sincos_array(angle + begin, s, c, size_t(n));
-    for (int32_t i = 0; i < n; ++i) {
-      out[begin + i].re = c[i];
-      out[begin + i].im = s[i];
-    }
+  double a[kNonzeroTile], s[kNonzeroTile], c[kNonzeroTile];
+  for (int32_t i = 0; i < count; ++i)
+    for (int32_t l = 0; l < lanes; ++l) a[i * lanes + l] = angle(i, l);
+  spectra::exact_sincos_array(a, s, c, size_t(count * lanes));
+  for (int32_t n = 0; n < count * lanes; ++n) {
+    out[n].re = c[n];
+    out[n].im = s[n];
   }
 #else
-  for (int32_t i = 0; i < count; ++i) sincos(angle[i], &out[i].im, &out[i].re);
+  for (int32_t l = 0; l < lanes; ++l)
+    for (int32_t i = 0; i < count; ++i)
+      sincos(angle(i, l), &out[i * lanes + l].im, &out[i * lanes + l].re);
 #endif
 }
 
