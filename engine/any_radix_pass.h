@@ -60,16 +60,20 @@ void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* ti
   constexpr int32_t kTermsPerChunk = kChunk / kLanes;
   const int32_t d = depth.d;
   double q[kLanes];
-  for (int32_t l = 0; l < kLanes; ++l) q[l] = double(k0 + l) * depth.s;
+  bool has_zero_q = false;
+  for (int32_t l = 0; l < kLanes; ++l) {
+    q[l] = double(k0 + l) * depth.s;
+    has_zero_q = has_zero_q || q[l] == 0.0;
+  }
   typename W::V acc = splat_at<W>(io.in(0, 0, 0));
   for (int32_t j_begin = 1; j_begin < d; j_begin += kTermsPerChunk) {
     const int32_t count = min_of(d - j_begin, kTermsPerChunk);
     static_assert(kChunk <= kNonzeroTile, "a tile's angles are one run");
     const auto angle = [&](int32_t i, int32_t l) { return double(j_begin + i) * q[l]; };
     O::before_sine_cosine();
-    // Only output 0 has zero angles (q = 0); every other angle is j*k times
-    // 2*pi/d in size, far from zero.
-    if (k0 == 0) {
+    // An angle is zero only where q is (output 0, or a zero step): j >= 1
+    // times a nonzero q cannot round to zero.
+    if (has_zero_q) {
       FactorRuns runs;
       for (int32_t i = 0; i < count; ++i)
         for (int32_t l = 0; l < kLanes; ++l) runs.add(angle(i, l), &tile[i * kLanes + l]);
