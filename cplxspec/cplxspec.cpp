@@ -9,9 +9,9 @@
 namespace {
 
 // Scratch: the caller's XR and XI are one of the two arrays the passes
-// alternate between, as they stand (split), so the call needs only the other,
-// n interleaved values, and the radix-2 table (which with_scratch may leave
-// out).
+// alternate between, as they stand (split), so the call needs only the other
+// (n values, split as well) and the radix-2 table (which with_scratch may
+// leave out).
 spectra::ScratchNeed scratch_need(int32_t n) {
   return {16 * size_t(n), 0, sizeof(double) * spectra::radix2_table_doubles(n)};
 }

@@ -20,7 +20,7 @@ namespace spectra {
 // The transform of MIXRADIX with LEN = n >= 2 and STEP = s, for the entries'
 // step s = ±2*pi/n, on data held split: n real parts in re and n imaginary
 // parts in im, which receive the result and serve as scratch meanwhile. work
-// is scratch of n interleaved values. table_space, when not null, holds
+// is scratch of 2 * n doubles. table_space, when not null, holds
 // radix2_table_doubles(n) doubles (see plan.h) into which the twiddles of the
 // leading radix-2 depths are evaluated once and shared by all those depths;
 // without it each depth evaluates its own. The bits are the same either way.

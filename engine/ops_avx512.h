@@ -12,6 +12,50 @@
 
 namespace {
 
+// Eight doubles per register, for the split width built on it (see
+// ops_split_pair.h).
+struct Lanes512 {
+  using V = __m512d;
+  static constexpr int kLanes = 8;
+  static V load(const double* p) { return _mm512_loadu_pd(p); }
+  static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
+  static V set1(double x) { return _mm512_set1_pd(x); }
+  static V add(V a, V b) { return _mm512_add_pd(a, b); }
+  static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm512_mul_pd(a, b); }
+  static void load_pairs(const double* p, V* re, V* im) {
+    const V lo = _mm512_loadu_pd(p), hi = _mm512_loadu_pd(p + 8);
+    *re = _mm512_permutex2var_pd(lo, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), hi);
+    *im = _mm512_permutex2var_pd(lo, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), hi);
+  }
+  static void store_pairs(double* p, V re, V im) {
+    _mm512_storeu_pd(p, _mm512_permutex2var_pd(re, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), im));
+    _mm512_storeu_pd(p + 8,
+                     _mm512_permutex2var_pd(re, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), im));
+  }
+  // Pairs of doubles, then pairs of 128-bit lanes, then 256-bit halves.
+  static void transpose(V* rows) {
+    V t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+      t[i] = _mm512_maskz_unpacklo_pd(0xff, rows[i], rows[i + 1]);
+      t[i + 1] = _mm512_maskz_unpackhi_pd(0xff, rows[i], rows[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+      u[i] = _mm512_maskz_shuffle_f64x2(0xff, t[i], t[i + 2], 0x88);
+      u[i + 1] = _mm512_maskz_shuffle_f64x2(0xff, t[i], t[i + 2], 0xdd);
+      u[i + 2] = _mm512_maskz_shuffle_f64x2(0xff, t[i + 1], t[i + 3], 0x88);
+      u[i + 3] = _mm512_maskz_shuffle_f64x2(0xff, t[i + 1], t[i + 3], 0xdd);
+    }
+    // u[0..3] hold columns (0, 4), (2, 6), (1, 5), (3, 7) of rows 0-3, u[4..7]
+    // the same of rows 4-7.
+    const int first[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+      rows[first[i]] = _mm512_maskz_shuffle_f64x2(0xff, u[i], u[i + 4], 0x88);
+      rows[first[i] + 4] = _mm512_maskz_shuffle_f64x2(0xff, u[i], u[i + 4], 0xdd);
+    }
+  }
+};
+
 struct Ops512 {
   using V = __m512d;
   using Half = Ops256;

@@ -13,6 +13,35 @@
 
 namespace {
 
+// Two doubles per register, for the split width built on it (see
+// ops_split_pair.h).
+struct Lanes128 {
+  using V = float64x2_t;
+  static constexpr int kLanes = 2;
+  static V load(const double* p) { return vld1q_f64(p); }
+  static void store(double* p, V v) { vst1q_f64(p, v); }
+  static V set1(double x) { return vdupq_n_f64(x); }
+  static V add(V a, V b) { return vaddq_f64(a, b); }
+  static V sub(V a, V b) { return vsubq_f64(a, b); }
+  static V mul(V a, V b) { return vmulq_f64(a, b); }
+  static void load_pairs(const double* p, V* re, V* im) {
+    const float64x2x2_t v = vld2q_f64(p);
+    *re = v.val[0];
+    *im = v.val[1];
+  }
+  static void store_pairs(double* p, V re, V im) {
+    float64x2x2_t v;
+    v.val[0] = re;
+    v.val[1] = im;
+    vst2q_f64(p, v);
+  }
+  static void transpose(V* rows) {
+    const V t0 = vzip1q_f64(rows[0], rows[1]);
+    rows[1] = vzip2q_f64(rows[0], rows[1]);
+    rows[0] = t0;
+  }
+};
+
 struct Ops128 {
   using V = float64x2_t;
   static constexpr int kComplex = 1;

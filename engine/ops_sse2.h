@@ -10,6 +10,33 @@
 
 namespace {
 
+// Two doubles per register, for the split width built on it (see
+// ops_split_pair.h).
+struct Lanes128 {
+  using V = __m128d;
+  static constexpr int kLanes = 2;
+  static V load(const double* p) { return _mm_loadu_pd(p); }
+  static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V set1(double x) { return _mm_set1_pd(x); }
+  static V add(V a, V b) { return _mm_add_pd(a, b); }
+  static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static void load_pairs(const double* p, V* re, V* im) {
+    const V a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2);
+    *re = _mm_unpacklo_pd(a, b);
+    *im = _mm_unpackhi_pd(a, b);
+  }
+  static void store_pairs(double* p, V re, V im) {
+    _mm_storeu_pd(p, _mm_unpacklo_pd(re, im));
+    _mm_storeu_pd(p + 2, _mm_unpackhi_pd(re, im));
+  }
+  static void transpose(V* rows) {
+    const V t0 = _mm_unpacklo_pd(rows[0], rows[1]);
+    rows[1] = _mm_unpackhi_pd(rows[0], rows[1]);
+    rows[0] = t0;
+  }
+};
+
 struct Ops128 {
   using V = __m128d;
   static constexpr int kComplex = 1;

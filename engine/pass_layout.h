@@ -72,6 +72,53 @@ inline void store_at(double* p, typename O::V v) { O::store(p, v); }
 template <class O>
 inline void store_at(SplitAt p, typename O::V v) { O::store_split(p.re, p.im, v); }
 
+// Whether O's registers hold real and imaginary parts apart (ops_split_pair.h).
+template <class O, class = void>
+struct SplitRegisters : std::false_type {};
+template <class O>
+struct SplitRegisters<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
+
+// An interleaved width's n values, formed in interleaved order, copied into
+// split arrays: the first pass's stores where the width has no split form
+// of them (it runs there only for rows too short for the split width).
+inline void spread_values(const double* values, int n, SplitAt p) {
+  for (int i = 0; i < n; ++i) {
+    p.re[i] = values[2 * i];
+    p.im[i] = values[2 * i + 1];
+  }
+}
+
+// The first pass's stores of O::kComplex rows at once: values a0, b0, a1, b1,
+// ... from two registers, and lane j of v[b] to value j*count + b.
+template <class O>
+inline void store_interleaved_at(double* p, typename O::V a, typename O::V b) {
+  O::store_interleaved(p, a, b);
+}
+template <class O>
+inline void store_interleaved_at(SplitAt p, typename O::V a, typename O::V b) {
+  if constexpr (SplitRegisters<O>::value) {
+    O::store_interleaved_split(p.re, p.im, a, b);
+  } else {
+    alignas(64) double values[4 * O::kComplex];
+    O::store_interleaved(values, a, b);
+    spread_values(values, 2 * O::kComplex, p);
+  }
+}
+template <class O, int Count>
+inline void store_transposed_at(double* p, const typename O::V* v) {
+  O::store_transposed(p, v, Count);
+}
+template <class O, int Count>
+inline void store_transposed_at(SplitAt p, const typename O::V* v) {
+  if constexpr (SplitRegisters<O>::value) {
+    O::store_transposed_split(p.re, p.im, v, Count);
+  } else {
+    alignas(64) double values[2 * O::kComplex * Count];
+    O::store_transposed(values, v, Count);
+    spread_values(values, O::kComplex * Count, p);
+  }
+}
+
 // The two arrays of one pass in the terms of the layout above:
 // in(r, j, c) is in[r + j*t] of block c, out(r, k, c) is out(r, k) of block c.
 // A group of G radix-2 depths has the same layout with d = 2^G and t = n/2^G.
@@ -86,10 +133,6 @@ struct PassLayout {
   auto out(ptrdiff_t r, ptrdiff_t k, ptrdiff_t c) const {
     return dst.at(r * out_r + k * out_k + c);
   }
-
-  // Whether outputs of consecutive values may be stored as whole interleaved
-  // vectors (the first depth's transposing stores need that).
-  static constexpr bool kInterleavedOut = std::is_same<Dst, Interleaved>::value;
 
   Src src;
   Dst dst;

@@ -10,5 +10,6 @@ extern "C" void spectra_transform_portable(const spectra::Plan* plan, double* da
 
 extern "C" void spectra_transform_split_portable(const spectra::Plan* plan, double* re,
                                               double* im, double* work) {
-  run_plan<Ops128>(plan, Split{re, im}, Interleaved{work});
+  const ptrdiff_t n = plan->depth[0].n;
+  run_plan<Ops128>(plan, Split{re, im}, Split{work, work + n});
 }

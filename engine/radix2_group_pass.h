@@ -105,8 +105,7 @@ void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
 
 // The first group of a transform (a single block, m = 1): vectors across
 // consecutive r, each value with its own twiddles; the 2^G outputs of each r
-// are contiguous, so the vectors are transposed on the way out (into an
-// interleaved array).
+// are contiguous, so the vectors are transposed on the way out.
 template <class O, int G, class Io>
 void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
                            const GroupFactors& gf) {
@@ -121,7 +120,7 @@ void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
     radix2_network<O, G>(v, levels, [&](int l, int i) {
       return O::per_value(&gf.twiddles[l][i][r - r_begin]);
     });
-    O::store_transposed(io.out(r, 0, 0), v, kValues);
+    store_transposed_at<O, kValues>(io.out(r, 0, 0), v);
   }
   if (r < r_end) {
     GroupFactors rest = gf;
@@ -168,7 +167,7 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
         radix2_group_across_blocks<W, G>(io, r_begin, r_end, gf);
         return true;
       }
-      if constexpr (W::kComplex > 1 && PassLayout<Src, Dst>::kInterleavedOut) {
+      if constexpr (W::kComplex > 1) {
         if (io.m == 1 && (1 << G) % W::kComplex == 0) {
           radix2_group_across_r<W, G>(io, r_begin, r_end, gf);
           return true;

@@ -61,8 +61,7 @@ void radix2_across_blocks(Io io, int32_t r_begin, int32_t r_end, Factor f10,
 }
 
 // The first radix-2 depth (a single block): vectors across consecutive r,
-// each value with its own twiddle, outputs interleaved as (k = 0, k = 1)
-// into an interleaved array.
+// each value with its own twiddle, outputs interleaved as (k = 0, k = 1).
 template <class O, class Io>
 void radix2_across_r(Io io, int32_t r_begin, int32_t r_end, Factor f10,
                      Factor f11, const Factor* tw0, const Factor* tw1) {
@@ -74,9 +73,8 @@ void radix2_across_r(Io io, int32_t r_begin, int32_t r_end, Factor f10,
     const V x1 = load_at<O>(io.in(r, 1, 0));
     const V a0 = O::add(x0, O::cmul(x1, f10v));
     const V a1 = O::add(x0, O::cmul(x1, f11v));
-    O::store_interleaved(io.out(r, 0, 0),
-                         O::cmul(a0, O::per_value(&tw0[r - r_begin])),
-                         O::cmul(a1, O::per_value(&tw1[r - r_begin])));
+    store_interleaved_at<O>(io.out(r, 0, 0), O::cmul(a0, O::per_value(&tw0[r - r_begin])),
+                            O::cmul(a1, O::per_value(&tw1[r - r_begin])));
   }
   if (r < r_end)
     radix2_across_blocks<Narrowest<O>>(io, r, r_end, f10, f11, tw0 + (r - r_begin),
@@ -105,7 +103,7 @@ void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table
         radix2_across_blocks<W>(io, r_begin, r_end, f10, f11, tw0, tw1);
         return true;
       }
-      if constexpr (W::kComplex > 1 && PassLayout<Src, Dst>::kInterleavedOut) {
+      if constexpr (W::kComplex > 1) {
         if (io.m == 1) {
           radix2_across_r<W>(io, r_begin, r_end, f10, f11, tw0, tw1);
           return true;

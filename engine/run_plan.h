@@ -66,11 +66,9 @@ void run_pass(const Plan* plan, Pass pass, Src src, Dst dst) {
 inline void copy_values(Interleaved from, Interleaved to, size_t n) {
   __builtin_memcpy(to.values, from.values, n * 16);
 }
-inline void copy_values(Interleaved from, Split to, size_t n) {
-  for (size_t p = 0; p < n; ++p) {
-    to.re[p] = from.values[2 * p];
-    to.im[p] = from.values[2 * p + 1];
-  }
+inline void copy_values(Split from, Split to, size_t n) {
+  __builtin_memcpy(to.re, from.re, n * 8);
+  __builtin_memcpy(to.im, from.im, n * 8);
 }
 
 // DATA holds the input and receives the result; WORK is the other array the

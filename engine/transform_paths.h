@@ -10,10 +10,11 @@ namespace spectra {
 // with the same bits; none uses fused multiply-add.
 //
 // Transforms with a plan: DATA holds the input and receives the result in
-// natural order; WORK is scratch of plan.depth[0].n interleaved values.
-// DATA is interleaved, or, for the split form, n real parts in RE and n
-// imaginary parts in IM, which also serve as one of the two arrays the passes
-// alternate between.
+// natural order; WORK is scratch of 2 * plan.depth[0].n doubles. DATA is
+// interleaved, or, for the split form, n real parts in RE and n imaginary
+// parts in IM, which also serve as one of the two arrays the passes
+// alternate between; the split form keeps WORK split too (n real parts,
+// then n imaginary parts), so no pass moves a double between lanes.
 using PathFunction = void (*)(const Plan* plan, double* data, double* work);
 using SplitPathFunction = void (*)(const Plan* plan, double* re, double* im, double* work);
 PathFunction path_function(Path path);

@@ -10,7 +10,7 @@
 namespace {
 
 // Scratch: X holds the real parts of the data the passes alternate with, an
-// array of n doubles the imaginary parts, and n interleaved values the other
+// array of n doubles the imaginary parts, and n more values (split) the other
 // array; then the radix-2 table.
 spectra::ScratchNeed scratch_need(int32_t n) {
   return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::radix2_table_doubles(n)};
@@ -22,8 +22,7 @@ spectra::ScratchNeed scratch_need(int32_t n) {
 // spectrum is read and written in X where it is (see packed_spectrum.h).
 void transform(double* X, int32_t n, int32_t isign, double* work, double* im,
                double* table) {
-  // Indices run in size_t: the interleaved ones reach 2n - 1, past the
-  // 32-bit range from n = 2^30 on.
+  // Indices run in size_t, as everywhere else the length meets memory.
   const size_t count = size_t(n);
   if (isign == 1) {
     for (size_t p = 0; p < count; ++p) im[p] = +0.0;

@@ -144,8 +144,9 @@ TEST_P(EnginePath, SpecialValues) {
     }
   }
   // All-zero data: the signs of the results come only from the signs of the
-  // zeros in the data and in the factors (an angle of -0 gives sine -0).
-  for (int32_t n : {2, 4, 6, 8, 9, 16, 30}) {
+  // zeros in the data and in the factors (an angle of -0 gives sine -0). The
+  // longer lengths reach the widest vectors, across rows and across blocks.
+  for (int32_t n : {2, 4, 6, 8, 9, 16, 30, 64, 96, 256, 1000}) {
     for (uint64_t seed : {0, 1, 2, 3}) {
       std::vector<double> zeros(2 * size_t(n), -0.0);
       for (size_t i = 0; i < zeros.size(); ++i)

@@ -1,0 +1,98 @@
+#ifndef SPECTRA_ENGINE_OPS_SPLIT_PAIR_H
+#define SPECTRA_ENGINE_OPS_SPLIT_PAIR_H
+
+// A width whose registers come in pairs: the real parts of L::kLanes values
+// in one register and their imaginary parts in the other (see vector_ops.h
+// for what a width provides). Passes between split arrays then load, store
+// and multiply without moving a double between lanes: an interleaved width
+// swaps the parts of every value in every complex product and, from split
+// arrays, shuffles every load and store.
+//
+// Each lane forms the products and sums of the interleaved widths in their
+// order: x.re*f.re - x.im*f.im and x.im*f.re + x.re*f.im (subtracting a
+// product is adding its exact negation, which is how those widths do it).
+//
+// L provides the lanes: V, kLanes, load, store, set1, add, sub, mul,
+// load_pairs(p, re, im) (kLanes interleaved values from p, taken apart),
+// store_pairs(p, re, im) (and put together again) and transpose(rows)
+// (kLanes rows of kLanes lanes, in place). Narrower is the interleaved width
+// of half as many values, which takes the rows too short for this one.
+
+#include "plan.h"
+
+namespace {
+
+template <class L, class Narrower>
+struct SplitPair {
+  using R = typename L::V;
+  struct V {
+    R re, im;
+  };
+  using Half = Narrower;
+  static constexpr int kComplex = L::kLanes;
+  static_assert(Narrower::kComplex * 2 == kComplex, "the next narrower width holds half as many");
+  static constexpr bool kSplitRegisters = true;
+
+  struct FactorRegs {
+    R re, im;
+  };
+
+  static V load(const double* p) {
+    V v;
+    L::load_pairs(p, &v.re, &v.im);
+    return v;
+  }
+  static void store(double* p, V v) { L::store_pairs(p, v.re, v.im); }
+  static V load_split(const double* re, const double* im) { return {L::load(re), L::load(im)}; }
+  static void store_split(double* re, double* im, V v) {
+    L::store(re, v.re);
+    L::store(im, v.im);
+  }
+  static V splat(double re, double im) { return {L::set1(re), L::set1(im)}; }
+  static V add(V a, V b) { return {L::add(a.re, b.re), L::add(a.im, b.im)}; }
+
+  static FactorRegs broadcast(const spectra::Factor& f) { return {L::set1(f.re), L::set1(f.im)}; }
+  static FactorRegs per_value(const spectra::Factor* f) {
+    FactorRegs r;
+    L::load_pairs(&f->re, &r.re, &r.im);
+    return r;
+  }
+  static V cmul(V x, const FactorRegs& f) {
+    return {L::sub(L::mul(x.re, f.re), L::mul(x.im, f.im)),
+            L::add(L::mul(x.im, f.re), L::mul(x.re, f.im))};
+  }
+  static V cmul_by_unit(V x, const FactorRegs& f) {
+    return {L::sub(x.re, L::mul(x.im, f.im)), L::add(x.im, L::mul(x.re, f.im))};
+  }
+
+  // Values a0, b0, a1, b1, ... into split arrays.
+  static void store_interleaved_split(double* re, double* im, V a, V b) {
+    L::store_pairs(re, a.re, b.re);
+    L::store_pairs(im, a.im, b.im);
+  }
+  // Lane j of v[b] to value j*count + b of split arrays (count a multiple
+  // of kComplex): a transpose of each square of kComplex registers.
+  static void store_transposed_split(double* re, double* im, const V* v, int count) {
+    for (int b = 0; b < count; b += kComplex) {
+      R rows_re[kComplex], rows_im[kComplex];
+#pragma GCC unroll 8
+      for (int i = 0; i < kComplex; ++i) {
+        rows_re[i] = v[b + i].re;
+        rows_im[i] = v[b + i].im;
+      }
+      L::transpose(rows_re);
+      L::transpose(rows_im);
+#pragma GCC unroll 8
+      for (int j = 0; j < kComplex; ++j) {
+        L::store(re + j * count + b, rows_re[j]);
+        L::store(im + j * count + b, rows_im[j]);
+      }
+    }
+  }
+
+  static void before_sine_cosine() { Narrower::before_sine_cosine(); }
+};
+
+}  // namespace
+
+#endif
