@@ -15,7 +15,8 @@ import sys
 from pathlib import Path
 
 
-def run_benchmark(binary, cpu, repetitions, filter_regex):
+def run_benchmark(binary, cpu, repetitions, filter_regex, lengths=None):
+    """lengths: the lengths to register instead of the binary's own list."""
     command = ["taskset", "-c", str(cpu), str(binary),
                f"--benchmark_repetitions={repetitions}",
                "--benchmark_report_aggregates_only=true",
@@ -23,6 +24,8 @@ def run_benchmark(binary, cpu, repetitions, filter_regex):
                "--benchmark_format=json"]
     if filter_regex:
         command.append(f"--benchmark_filter={filter_regex}")
+    if lengths:
+        command.append("--lengths=" + ",".join(map(str, lengths)))
     print("$ " + " ".join(command), file=sys.stderr)
     result = subprocess.run(command, check=True, capture_output=True, text=True)
     return json.loads(result.stdout)

@@ -7,7 +7,8 @@ Usage: modes_table.py [DEFAULT_BUILD] [EXACT_BUILD] [--cpu N] [--repetitions R]
                       [--lengths 4096,65536,...] [--literal 1048576,...]
 
 FFTW's times come from the default build's run (both runs link the same
-FFTW). The literal procedure is timed only at the --literal lengths.
+FFTW). The literal procedure is timed only at the --literal lengths. Any
+length may be given: the benchmark registers the ones asked for.
 """
 import argparse
 import sys
@@ -41,11 +42,11 @@ def main():
             ("exact", args.exact_build, ["CPLXSPEC", "REALSPEC"])):
         binary = Path(build) / "bench" / "spectra_bench"
         runs[mode] = medians(run_benchmark(binary, args.cpu, args.repetitions,
-                                           pattern(cases, lengths)))
+                                           pattern(cases, lengths), lengths))
     if literal:
         binary = Path(args.default_build) / "bench" / "spectra_bench"
         runs["literal"] = medians(run_benchmark(binary, args.cpu, args.repetitions,
-                                                pattern(["literal"], literal)))
+                                                pattern(["literal"], literal), literal))
 
     def entry(mode, case, n):
         return runs.get(mode, {}).get((case, n))

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,29 @@ namespace {
 
 const int32_t kLengths[] = {64,    1024,  4096,  8192,  65536, 1 << 20, 59049, 78125,
                             1000,  44100, 48000, 107520, 30030, 1009, 2018, 10007};
+
+// --lengths=a,b,... registers those lengths instead of kLengths (for lengths
+// the table does not show, e.g. when tuning a schedule); the argument is
+// taken out of argv before Google Benchmark sees it.
+std::vector<int32_t> lengths_from(int* argc, char** argv) {
+  std::vector<int32_t> lengths(std::begin(kLengths), std::end(kLengths));
+  const std::string flag = "--lengths=";
+  for (int i = 1; i < *argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.compare(0, flag.size(), flag) != 0) continue;
+    lengths.clear();
+    for (size_t at = flag.size(); at < arg.size();) {
+      size_t end = arg.find(',', at);
+      if (end == std::string::npos) end = arg.size();
+      lengths.push_back(int32_t(std::stol(arg.substr(at, end - at))));
+      at = end + 1;
+    }
+    for (int j = i; j + 1 < *argc; ++j) argv[j] = argv[j + 1];
+    --*argc;
+    break;
+  }
+  return lengths;
+}
 
 long minor_faults() {
   rusage usage;
@@ -143,8 +167,8 @@ void bench_fftw(benchmark::State& state, int32_t n, unsigned flags) {
 }
 #endif
 
-void register_all() {
-  for (int32_t n : kLengths) {
+void register_all(const std::vector<int32_t>& lengths) {
+  for (int32_t n : lengths) {
     const std::string size = std::to_string(n);
     benchmark::RegisterBenchmark(("literal/" + size).c_str(), bench_literal, n)
         ->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -170,8 +194,9 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<int32_t> lengths = lengths_from(&argc, argv);
   benchmark::Initialize(&argc, argv);
-  register_all();
+  register_all(lengths);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
