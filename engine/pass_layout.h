@@ -78,18 +78,56 @@ struct SplitRegisters : std::false_type {};
 template <class O>
 struct SplitRegisters<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
 
-// An interleaved width's n values, formed in interleaved order, copied into
-// split arrays: the first pass's stores where the width has no split form
-// of them (it runs there only for rows too short for the split width).
-inline void spread_values(const double* values, int n, SplitAt p) {
-  for (int i = 0; i < n; ++i) {
-    p.re[i] = values[2 * i];
-    p.im[i] = values[2 * i + 1];
+// Value j of v[b] for b < count, j < O::kComplex, into re[b*kComplex + j]
+// and im[b*kComplex + j], whichever layout O's registers use.
+template <class O>
+inline void spill_values(const typename O::V* v, int count, double* re, double* im) {
+  constexpr int kValues = O::kComplex;
+  if constexpr (SplitRegisters<O>::value) {
+    for (int b = 0; b < count; ++b) O::store_split(re + b * kValues, im + b * kValues, v[b]);
+  } else {
+    for (int b = 0; b < count; ++b) {
+      alignas(64) double values[2 * kValues];
+      O::store(values, v[b]);
+      for (int j = 0; j < kValues; ++j) {
+        re[b * kValues + j] = values[2 * j];
+        im[b * kValues + j] = values[2 * j + 1];
+      }
+    }
   }
 }
 
+// Value index of an array of either kind, given its parts.
+inline void put_value(double* p, ptrdiff_t index, double re, double im) {
+  p[2 * index] = re;
+  p[2 * index + 1] = im;
+}
+inline void put_value(SplitAt p, ptrdiff_t index, double re, double im) {
+  p.re[index] = re;
+  p.im[index] = im;
+}
+
 // The first pass's stores of O::kComplex rows at once: values a0, b0, a1, b1,
-// ... from two registers, and lane j of v[b] to value j*count + b.
+// ... from two registers, and lane j of v[b] to value j*Count + b. Where the
+// width has no shuffle for the pair of layouts (an interleaved width into
+// split arrays, or a row length that is not a multiple of the width) the
+// values go through a small array, one double at a time.
+template <class O, int Count, class At>
+inline void store_transposed_at(At p, const typename O::V* v) {
+  constexpr int kValues = O::kComplex;
+  constexpr bool kSplitOut = std::is_same<At, SplitAt>::value;
+  if constexpr (Count % kValues == 0 && kSplitOut && SplitRegisters<O>::value) {
+    O::store_transposed_split(p.re, p.im, v, Count);
+  } else if constexpr (Count % kValues == 0 && !kSplitOut && !SplitRegisters<O>::value) {
+    O::store_transposed(p, v, Count);
+  } else {
+    double re[Count * kValues], im[Count * kValues];
+    spill_values<O>(v, Count, re, im);
+    for (int j = 0; j < kValues; ++j)
+      for (int b = 0; b < Count; ++b)
+        put_value(p, j * Count + b, re[b * kValues + j], im[b * kValues + j]);
+  }
+}
 template <class O>
 inline void store_interleaved_at(double* p, typename O::V a, typename O::V b) {
   O::store_interleaved(p, a, b);
@@ -99,23 +137,8 @@ inline void store_interleaved_at(SplitAt p, typename O::V a, typename O::V b) {
   if constexpr (SplitRegisters<O>::value) {
     O::store_interleaved_split(p.re, p.im, a, b);
   } else {
-    alignas(64) double values[4 * O::kComplex];
-    O::store_interleaved(values, a, b);
-    spread_values(values, 2 * O::kComplex, p);
-  }
-}
-template <class O, int Count>
-inline void store_transposed_at(double* p, const typename O::V* v) {
-  O::store_transposed(p, v, Count);
-}
-template <class O, int Count>
-inline void store_transposed_at(SplitAt p, const typename O::V* v) {
-  if constexpr (SplitRegisters<O>::value) {
-    O::store_transposed_split(p.re, p.im, v, Count);
-  } else {
-    alignas(64) double values[2 * O::kComplex * Count];
-    O::store_transposed(values, v, Count);
-    spread_values(values, O::kComplex * Count, p);
+    const typename O::V v[2] = {a, b};
+    store_transposed_at<O, 2>(p, v);
   }
 }
 

@@ -168,7 +168,7 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
         return true;
       }
       if constexpr (W::kComplex > 1) {
-        if (io.m == 1 && (1 << G) % W::kComplex == 0) {
+        if (io.m == 1) {
           radix2_group_across_r<W, G>(io, r_begin, r_end, gf);
           return true;
         }

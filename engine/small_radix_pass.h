@@ -56,6 +56,35 @@ void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
   }
 }
 
+// The first depth of a transform (a single block, m = 1): vectors across
+// consecutive r, each value with its own twiddles; the D outputs of each r
+// are contiguous, so the vectors are transposed on the way out.
+template <class O, int D, class Io>
+void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
+                          const SmallRadixFactors<D>& f) {
+  using V = typename O::V;
+  int32_t r = r_begin;
+  for (; r + O::kComplex <= r_end; r += O::kComplex) {
+    V x[D], out[D];
+#pragma GCC unroll 8
+    for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) {
+      V acc = x[0];
+#pragma GCC unroll 8
+      for (int j = 1; j < D; ++j)
+        acc = O::add(acc, O::cmul(x[j], O::broadcast(f.inner[k][j])));
+      out[k] = O::cmul(acc, O::per_value(&f.twiddles[k][r - r_begin]));
+    }
+    store_transposed_at<O, D>(io.out(r, 0, 0), out);
+  }
+  if (r < r_end) {
+    SmallRadixFactors<D> rest = f;
+    for (int k = 0; k < D; ++k) rest.twiddles[k] = f.twiddles[k] + (r - r_begin);
+    small_radix_across_blocks<Narrowest<O>, D>(io, r, r_end, rest);
+  }
+}
+
 template <class O, int D, class Src, class Dst>
 void small_radix_depth(const Depth& depth, Src src, Dst dst) {
   const PassLayout<Src, Dst> io = {src, dst, depth.t, depth.m, D};
@@ -80,6 +109,12 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst) {
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
+      if constexpr (W::kComplex > 1) {
+        if (io.m == 1) {
+          small_radix_across_r<W, D>(io, r_begin, r_end, f);
+          return true;
+        }
+      }
       if (io.m < W::kComplex) return false;
       small_radix_across_blocks<W, D>(io, r_begin, r_end, f);
       return true;
