@@ -21,17 +21,6 @@ int32_t split_into_passes(const Plan& plan, Pass* passes) {
     passes[count++] = {i, take};
     i += take;
   }
-  const Depth& last = plan.depth[plan.depths - 1];
-  if (count % 2 == 1 && last.d != 2) {
-    for (int32_t p = 0; p < count; ++p) {
-      if (passes[p].count < 2) continue;
-      for (int32_t q = count; q > p + 1; --q) passes[q] = passes[q - 1];
-      passes[p + 1] = {passes[p].first + passes[p].count - 1, 1};
-      passes[p].count -= 1;
-      ++count;
-      break;
-    }
-  }
   return count;
 }
 
