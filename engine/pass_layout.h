@@ -78,21 +78,18 @@ struct SplitRegisters : std::false_type {};
 template <class O>
 struct SplitRegisters<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
 
-// Value j of v[b] for b < count, j < O::kComplex, into re[b*kComplex + j]
-// and im[b*kComplex + j], whichever layout O's registers use.
+// Value j of register v, for j < O::kComplex, into re[j] and im[j], whichever
+// layout O's registers use.
 template <class O>
-inline void spill_values(const typename O::V* v, int count, double* re, double* im) {
-  constexpr int kValues = O::kComplex;
+inline void spill_values(typename O::V v, double* re, double* im) {
   if constexpr (SplitRegisters<O>::value) {
-    for (int b = 0; b < count; ++b) O::store_split(re + b * kValues, im + b * kValues, v[b]);
+    O::store_split(re, im, v);
   } else {
-    for (int b = 0; b < count; ++b) {
-      alignas(64) double values[2 * kValues];
-      O::store(values, v[b]);
-      for (int j = 0; j < kValues; ++j) {
-        re[b * kValues + j] = values[2 * j];
-        im[b * kValues + j] = values[2 * j + 1];
-      }
+    alignas(64) double values[2 * O::kComplex];
+    O::store(values, v);
+    for (int j = 0; j < O::kComplex; ++j) {
+      re[j] = values[2 * j];
+      im[j] = values[2 * j + 1];
     }
   }
 }
@@ -121,11 +118,11 @@ inline void store_transposed_at(At p, const typename O::V* v) {
   } else if constexpr (Count % kValues == 0 && !kSplitOut && !SplitRegisters<O>::value) {
     O::store_transposed(p, v, Count);
   } else {
-    double re[Count * kValues], im[Count * kValues];
-    spill_values<O>(v, Count, re, im);
-    for (int j = 0; j < kValues; ++j)
-      for (int b = 0; b < Count; ++b)
-        put_value(p, j * Count + b, re[b * kValues + j], im[b * kValues + j]);
+    for (int b = 0; b < Count; ++b) {
+      double re[kValues], im[kValues];
+      spill_values<O>(v[b], re, im);
+      for (int j = 0; j < kValues; ++j) put_value(p, j * Count + b, re[j], im[j]);
+    }
   }
 }
 template <class O>

@@ -30,15 +30,16 @@ struct SmallRadixFactors {
   const Factor* twiddles[D];  // tw(r, k) from the chunk's first r on
 };
 
+// f.twiddles[k][i] is tw(first_row + i, k).
 template <class O, int D, class Io>
 void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
-                               const SmallRadixFactors<D>& f) {
+                               const SmallRadixFactors<D>& f, int32_t first_row) {
   using V = typename O::V;
   const int32_t m = int32_t(io.m);
   for (int32_t r = r_begin; r < r_end; ++r) {
     typename O::FactorRegs tw[D];
 #pragma GCC unroll 8
-    for (int k = 0; k < D; ++k) tw[k] = O::broadcast(f.twiddles[k][r - r_begin]);
+    for (int k = 0; k < D; ++k) tw[k] = O::broadcast(f.twiddles[k][r - first_row]);
     for (int32_t c = 0; c < m; c += O::kComplex) {
       const int32_t cv = vector_start(c, m, O::kComplex);
       V x[D];
@@ -78,11 +79,7 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
     }
     store_transposed_at<O, D>(io.out(r, 0, 0), out);
   }
-  if (r < r_end) {
-    SmallRadixFactors<D> rest = f;
-    for (int k = 0; k < D; ++k) rest.twiddles[k] = f.twiddles[k] + (r - r_begin);
-    small_radix_across_blocks<Narrowest<O>, D>(io, r, r_end, rest);
-  }
+  if (r < r_end) small_radix_across_blocks<Narrowest<O>, D>(io, r, r_end, f, r_begin);
 }
 
 template <class O, int D, class Src, class Dst>
@@ -116,7 +113,7 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst) {
         }
       }
       if (io.m < W::kComplex) return false;
-      small_radix_across_blocks<W, D>(io, r_begin, r_end, f);
+      small_radix_across_blocks<W, D>(io, r_begin, r_end, f, r_begin);
       return true;
     });
   }
