@@ -30,8 +30,28 @@ struct SmallRadixFactors {
   const Factor* twiddles[D];  // tw(r, k) from the chunk's first r on
 };
 
+// x * f for factor (j, k) of a butterfly. With a finite step every factor
+// with k = 0 (f(j, 0) and tw(r, 0)) is exactly (1, ±0): its product needs
+// only the two products with the imaginary part, and gives the same bits.
+template <class O, bool kUnitRow0>
+inline typename O::V times_factor(typename O::V x, const typename O::FactorRegs& f, int k) {
+  if (kUnitRow0 && k == 0) return O::cmul_by_unit(x, f);
+  return O::cmul(x, f);
+}
+
+// Output k of a butterfly on inputs x, twiddle tw applied.
+template <class O, int D, bool kUnitRow0>
+inline typename O::V butterfly_output(const typename O::V* x, const SmallRadixFactors<D>& f,
+                                      int k, const typename O::FactorRegs& tw) {
+  typename O::V acc = x[0];
+#pragma GCC unroll 8
+  for (int j = 1; j < D; ++j)
+    acc = O::add(acc, times_factor<O, kUnitRow0>(x[j], O::broadcast(f.inner[k][j]), k));
+  return times_factor<O, kUnitRow0>(acc, tw, k);
+}
+
 // f.twiddles[k][i] is tw(first_row + i, k).
-template <class O, int D, class Io>
+template <class O, int D, bool kUnitRow0, class Io>
 void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
                                const SmallRadixFactors<D>& f, int32_t first_row) {
   using V = typename O::V;
@@ -46,13 +66,8 @@ void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
 #pragma GCC unroll 8
       for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, cv));
 #pragma GCC unroll 8
-      for (int k = 0; k < D; ++k) {
-        V acc = x[0];
-#pragma GCC unroll 8
-        for (int j = 1; j < D; ++j)
-          acc = O::add(acc, O::cmul(x[j], O::broadcast(f.inner[k][j])));
-        store_at<O>(io.out(r, k, cv), O::cmul(acc, tw[k]));
-      }
+      for (int k = 0; k < D; ++k)
+        store_at<O>(io.out(r, k, cv), butterfly_output<O, D, kUnitRow0>(x, f, k, tw[k]));
     }
   }
 }
@@ -60,7 +75,7 @@ void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
 // The first depth of a transform (a single block, m = 1): vectors across
 // consecutive r, each value with its own twiddles; the D outputs of each r
 // are contiguous, so the vectors are transposed on the way out.
-template <class O, int D, class Io>
+template <class O, int D, bool kUnitRow0, class Io>
 void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
                           const SmallRadixFactors<D>& f) {
   using V = typename O::V;
@@ -70,22 +85,30 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
 #pragma GCC unroll 8
     for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
 #pragma GCC unroll 8
-    for (int k = 0; k < D; ++k) {
-      V acc = x[0];
-#pragma GCC unroll 8
-      for (int j = 1; j < D; ++j)
-        acc = O::add(acc, O::cmul(x[j], O::broadcast(f.inner[k][j])));
-      out[k] = O::cmul(acc, O::per_value(&f.twiddles[k][r - r_begin]));
-    }
+    for (int k = 0; k < D; ++k)
+      out[k] = butterfly_output<O, D, kUnitRow0>(
+          x, f, k, factor_per_value<O>(&f.twiddles[k][r - r_begin]));
     store_transposed_at<O, D>(io.out(r, 0, 0), out);
   }
-  if (r < r_end) small_radix_across_blocks<Narrowest<O>, D>(io, r, r_end, f, r_begin);
+  if (r < r_end)
+    small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r, r_end, f, r_begin);
+}
+
+// Rows [r_begin, r_end) on width O, which takes them (m == 1 or m >= its
+// count of values).
+template <class O, int D, bool kUnitRow0, class Io>
+void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFactors<D>& f) {
+  if constexpr (O::kComplex > 1) {
+    if (io.m == 1) return small_radix_across_r<O, D, kUnitRow0>(io, r_begin, r_end, f);
+  }
+  small_radix_across_blocks<O, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
 }
 
 template <class O, int D, class Src, class Dst>
 void small_radix_depth(const Depth& depth, Src src, Dst dst) {
   const PassLayout<Src, Dst> io = {src, dst, depth.t, depth.m, D};
   const int32_t t = depth.t;
+  const bool unit_row0 = 0.0 * depth.s == 0.0;
   SmallRadixFactors<D> f;
   alignas(64) Factor rows[D][kSmallChunk];
   O::before_sine_cosine();
@@ -106,14 +129,11 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst) {
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
-      if constexpr (W::kComplex > 1) {
-        if (io.m == 1) {
-          small_radix_across_r<W, D>(io, r_begin, r_end, f);
-          return true;
-        }
-      }
-      if (io.m < W::kComplex) return false;
-      small_radix_across_blocks<W, D>(io, r_begin, r_end, f, r_begin);
+      if (io.m > 1 && io.m < W::kComplex) return false;
+      if (unit_row0)
+        small_radix_rows<W, D, true>(io, r_begin, r_end, f);
+      else
+        small_radix_rows<W, D, false>(io, r_begin, r_end, f);
       return true;
     });
   }
