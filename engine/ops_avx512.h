@@ -33,6 +33,22 @@ struct Lanes512 {
     _mm512_storeu_pd(p + 8,
                      _mm512_permutex2var_pd(re, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), im));
   }
+  // Four rows: pairs of doubles (Aj = rows 0-1 at lane j, Bj = rows 2-3),
+  // then 128-bit lanes into [A0 B0 A1 B1], [A2 B2 A3 B3], ...
+  static void transpose_half(V* rows) {
+    const V t0 = _mm512_maskz_unpacklo_pd(0xff, rows[0], rows[1]);  // A0 A2 A4 A6
+    const V t1 = _mm512_maskz_unpackhi_pd(0xff, rows[0], rows[1]);  // A1 A3 A5 A7
+    const V t2 = _mm512_maskz_unpacklo_pd(0xff, rows[2], rows[3]);  // B0 B2 B4 B6
+    const V t3 = _mm512_maskz_unpackhi_pd(0xff, rows[2], rows[3]);  // B1 B3 B5 B7
+    const V u0 = _mm512_maskz_shuffle_f64x2(0xff, t0, t2, 0x44);    // A0 A2 B0 B2
+    const V u1 = _mm512_maskz_shuffle_f64x2(0xff, t1, t3, 0x44);    // A1 A3 B1 B3
+    const V u2 = _mm512_maskz_shuffle_f64x2(0xff, t0, t2, 0xee);    // A4 A6 B4 B6
+    const V u3 = _mm512_maskz_shuffle_f64x2(0xff, t1, t3, 0xee);    // A5 A7 B5 B7
+    rows[0] = _mm512_maskz_shuffle_f64x2(0xff, u0, u1, 0x88);
+    rows[1] = _mm512_maskz_shuffle_f64x2(0xff, u0, u1, 0xdd);
+    rows[2] = _mm512_maskz_shuffle_f64x2(0xff, u2, u3, 0x88);
+    rows[3] = _mm512_maskz_shuffle_f64x2(0xff, u2, u3, 0xdd);
+  }
   // Pairs of doubles, then pairs of 128-bit lanes, then 256-bit halves.
   static void transpose(V* rows) {
     V t[8], u[8];

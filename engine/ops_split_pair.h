@@ -14,8 +14,10 @@
 //
 // L provides the lanes: V, kLanes, load, store, set1, add, sub, mul,
 // load_pairs(p, re, im) (kLanes interleaved values from p, taken apart),
-// store_pairs(p, re, im) (and put together again) and transpose(rows)
-// (kLanes rows of kLanes lanes, in place). Narrower is the interleaved width
+// store_pairs(p, re, im) (and put together again), transpose(rows) (kLanes
+// rows of kLanes lanes, in place) and, where a pass stores kLanes/2 rows
+// transposed, transpose_half(rows) (afterwards row o holds lane j of row b
+// at lane j*kLanes/2 + b - o*kLanes). Narrower is the interleaved width
 // of half as many values, which takes the rows too short for this one.
 
 #include "plan.h"
@@ -70,22 +72,44 @@ struct SplitPair {
     L::store_pairs(re, a.re, b.re);
     L::store_pairs(im, a.im, b.im);
   }
-  // Lane j of v[b] to value j*count + b of split arrays (count a multiple
-  // of kComplex): a transpose of each square of kComplex registers.
-  static void store_transposed_split(double* re, double* im, const V* v, int count) {
-    for (int b = 0; b < count; b += kComplex) {
-      R rows_re[kComplex], rows_im[kComplex];
+  // Lane j of v[b] to value j*Count + b of split arrays, for Count a
+  // multiple of kComplex (a transpose of each square of kComplex registers)
+  // or half of it (L::transpose_half, whose rows are the values in order).
+  template <int Count>
+  static constexpr bool kStoresTransposed = Count % kComplex == 0 || 2 * Count == kComplex;
+
+  template <int Count>
+  static void store_transposed_split(double* re, double* im, const V* v) {
+    if constexpr (Count % kComplex == 0) {
+      for (int b = 0; b < Count; b += kComplex) {
+        R rows_re[kComplex], rows_im[kComplex];
 #pragma GCC unroll 8
-      for (int i = 0; i < kComplex; ++i) {
-        rows_re[i] = v[b + i].re;
-        rows_im[i] = v[b + i].im;
+        for (int i = 0; i < kComplex; ++i) {
+          rows_re[i] = v[b + i].re;
+          rows_im[i] = v[b + i].im;
+        }
+        L::transpose(rows_re);
+        L::transpose(rows_im);
+#pragma GCC unroll 8
+        for (int j = 0; j < kComplex; ++j) {
+          L::store(re + j * Count + b, rows_re[j]);
+          L::store(im + j * Count + b, rows_im[j]);
+        }
       }
-      L::transpose(rows_re);
-      L::transpose(rows_im);
+    } else {
+      static_assert(2 * Count == kComplex, "see kStoresTransposed");
+      R rows_re[Count], rows_im[Count];
 #pragma GCC unroll 8
-      for (int j = 0; j < kComplex; ++j) {
-        L::store(re + j * count + b, rows_re[j]);
-        L::store(im + j * count + b, rows_im[j]);
+      for (int i = 0; i < Count; ++i) {
+        rows_re[i] = v[i].re;
+        rows_im[i] = v[i].im;
+      }
+      L::transpose_half(rows_re);
+      L::transpose_half(rows_im);
+#pragma GCC unroll 8
+      for (int o = 0; o < Count; ++o) {
+        L::store(re + o * kComplex, rows_re[o]);
+        L::store(im + o * kComplex, rows_im[o]);
       }
     }
   }

@@ -78,6 +78,14 @@ struct SplitRegisters : std::false_type {};
 template <class O>
 struct SplitRegisters<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
 
+// Whether split width O stores Count registers transposed into split arrays
+// with shuffles (ops_split_pair.h).
+template <class O, int Count, class = void>
+struct StoresTransposedSplit : std::false_type {};
+template <class O, int Count>
+struct StoresTransposedSplit<O, Count, std::enable_if_t<O::template kStoresTransposed<Count>>>
+    : std::true_type {};
+
 // Value j of register v, for j < O::kComplex, into re[j] and im[j], whichever
 // layout O's registers use.
 template <class O>
@@ -113,8 +121,8 @@ template <class O, int Count, class At>
 inline void store_transposed_at(At p, const typename O::V* v) {
   constexpr int kValues = O::kComplex;
   constexpr bool kSplitOut = std::is_same<At, SplitAt>::value;
-  if constexpr (Count % kValues == 0 && kSplitOut && SplitRegisters<O>::value) {
-    O::store_transposed_split(p.re, p.im, v, Count);
+  if constexpr (kSplitOut && StoresTransposedSplit<O, Count>::value) {
+    O::template store_transposed_split<Count>(p.re, p.im, v);
   } else if constexpr (Count % kValues == 0 && !kSplitOut && !SplitRegisters<O>::value) {
     O::store_transposed(p, v, Count);
   } else {
