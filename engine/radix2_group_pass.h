@@ -155,8 +155,7 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
       Radix2Table level = table;
       level.shift = table.shift + l;
       for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
-        for (int32_t r = r_begin; r < r_end; ++r)
-          level.twiddle(r + i * tg, q1, runs, &rows[row][r - r_begin]);
+        level.twiddles(r_begin + i * tg, r_end - r_begin, q1, runs, rows[row]);
         gf.twiddles[l][i] = rows[row];
       }
     }

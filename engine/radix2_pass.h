@@ -24,17 +24,22 @@ struct Radix2Table {
   int32_t shift;          // this depth's r is the first depth's r << shift
   Factor inner;
 
-  // The k = 1 twiddle of this depth's r, whose angle is q1 * r (q1 = 1 * s
-  // of this depth): from the table where it holds it, else queued on runs.
-  // The first depth evaluates its odd entries itself, as many as the table
-  // left out, so a call evaluates each angle once either way.
-  void twiddle(int32_t r, double q1, FactorRuns& runs, Factor* out) const {
-    if (entries != nullptr && shift > 0)
-      *out = entries[ptrdiff_t(r) << (shift - 1)];
-    else if (entries != nullptr && r % 2 == 0)
-      *out = entries[r / 2];
-    else
-      runs.add(q1 * double(r), out);
+  // The k = 1 twiddles of this depth's r for r in [first, first + count),
+  // whose angles are q1 * r (q1 = 1 * s of this depth), into out: from the
+  // table where it holds them, else queued on runs. The first depth
+  // evaluates its odd entries itself, as many as the table left out, so a
+  // call evaluates each angle once either way. One loop per case, so that
+  // none of them branches per entry.
+  void twiddles(int32_t first, int32_t count, double q1, FactorRuns& runs, Factor* out) const {
+    if (entries != nullptr && shift > 0) {
+      for (int32_t i = 0; i < count; ++i) out[i] = entries[ptrdiff_t(first + i) << (shift - 1)];
+    } else if (entries != nullptr) {
+      const int32_t odd = first % 2;
+      for (int32_t i = odd; i < count; i += 2) out[i] = entries[(first + i) / 2];
+      for (int32_t i = 1 - odd; i < count; i += 2) runs.add(q1 * double(first + i), &out[i]);
+    } else {
+      for (int32_t i = 0; i < count; ++i) runs.add(q1 * double(first + i), &out[i]);
+    }
   }
 };
 
@@ -95,7 +100,7 @@ void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table
     O::before_sine_cosine();
     FactorRuns runs;
     for (int32_t r = r_begin; r < r_end; ++r) runs.add(q0 * double(r), &tw0[r - r_begin]);
-    for (int32_t r = r_begin; r < r_end; ++r) table.twiddle(r, q1, runs, &tw1[r - r_begin]);
+    table.twiddles(r_begin, r_end - r_begin, q1, runs, tw1);
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
