@@ -94,7 +94,7 @@ void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* ti
 // at the end go to narrower widths, so that no factor is evaluated twice.
 template <class O, class Src, class Dst>
 void direct_sum(const Depth& depth, Src src, Dst dst, Factor* tile) {
-  const PassLayout<Src, Dst> io = {src, dst, 1, 1, depth.d};
+  const PassLayout<Src, Dst> io = {src, dst, 1, depth.d, all_blocks(1)};
   int32_t k = 0;
   on_widest_accepting<O>([&](auto width) {
     using W = decltype(width);
@@ -107,11 +107,11 @@ void direct_sum(const Depth& depth, Src src, Dst dst, Factor* tile) {
 // A depth of radix d >= 3, one output k at a time (k outermost), so that only
 // one row of inner factors is held, in chunks of kChunk terms.
 template <class O, class Src, class Dst>
-void any_radix_depth(const Depth& depth, Src src, Dst dst) {
+void any_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks) {
   const int32_t d = depth.d, t = depth.t;
   alignas(64) Factor inner[kChunk], tw[kChunk];
   if (t == 1 && depth.m == 1) return direct_sum<O>(depth, src, dst, inner);
-  const PassLayout<Src, Dst> io = {src, dst, t, depth.m, d};
+  const PassLayout<Src, Dst> io = {src, dst, t, d, blocks};
   for (int32_t k = 0; k < d; ++k) {
     const double q = double(k) * depth.s;
     for (int32_t j_begin = 1; j_begin < d; j_begin += kChunk) {

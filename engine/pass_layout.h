@@ -35,6 +35,7 @@ namespace {
 struct Interleaved {
   double* values;
   double* at(ptrdiff_t index) const { return values + 2 * index; }
+  Interleaved from(ptrdiff_t index) const { return {at(index)}; }
 };
 
 // Value i of a split array: re[i] and im[i].
@@ -48,6 +49,7 @@ struct Split {
   double* re;
   double* im;
   SplitAt at(ptrdiff_t index) const { return {re + index, im + index}; }
+  Split from(ptrdiff_t index) const { return {re + index, im + index}; }
 };
 
 // O::kComplex values from a position of either kind, into O's interleaved
@@ -147,15 +149,36 @@ inline void store_interleaved_at(SplitAt p, typename O::V a, typename O::V b) {
   }
 }
 
+// Where the blocks of one run of a pass sit in one of its arrays: from block
+// `first` of an array laid out (as above) with m blocks.
+struct BlockSpan {
+  ptrdiff_t first, m;
+};
+
+// The blocks one run of a pass covers: `count` consecutive blocks, in the
+// source at `in` and in the destination at `out`. A pass over a whole depth
+// has count = m and both spans {0, m}; the cache-blocked schedule (see
+// run_plan.h) runs a range of the blocks, reading or writing a compact copy
+// of it. Every block gets the same operations either way.
+struct BlockRange {
+  BlockSpan in, out;
+  ptrdiff_t count;
+};
+
+inline BlockRange all_blocks(ptrdiff_t m) { return {{0, m}, {0, m}, m}; }
+
 // The two arrays of one pass in the terms of the layout above:
-// in(r, j, c) is in[r + j*t] of block c, out(r, k, c) is out(r, k) of block c.
+// in(r, j, c) is in[r + j*t] of block c, out(r, k, c) is out(r, k) of block c,
+// with c counted from the range's first block.
 // A group of G radix-2 depths has the same layout with d = 2^G and t = n/2^G.
 // The strides are formed once, so that a kernel's addresses reduce to a row
 // base plus constant multiples.
 template <class Src, class Dst>
 struct PassLayout {
-  PassLayout(Src src, Dst dst, ptrdiff_t t, ptrdiff_t m, ptrdiff_t d)
-      : src(src), dst(dst), m(m), in_r(m), in_j(t * m), out_r(d * m), out_k(m) {}
+  PassLayout(Src src, Dst dst, ptrdiff_t t, ptrdiff_t d, BlockRange blocks)
+      : src(src.from(blocks.in.first)), dst(dst.from(blocks.out.first)), m(blocks.count),
+        in_r(blocks.in.m), in_j(t * blocks.in.m), out_r(d * blocks.out.m),
+        out_k(blocks.out.m) {}
 
   auto in(ptrdiff_t r, ptrdiff_t j, ptrdiff_t c) const { return src.at(r * in_r + j * in_j + c); }
   auto out(ptrdiff_t r, ptrdiff_t k, ptrdiff_t c) const {
@@ -164,7 +187,7 @@ struct PassLayout {
 
   Src src;
   Dst dst;
-  ptrdiff_t m;  // blocks
+  ptrdiff_t m;  // blocks this run covers: c < m (not the stride, see BlockRange)
   ptrdiff_t in_r, in_j, out_r, out_k;  // values between neighbours in r, j, r, k
 };
 

@@ -24,6 +24,51 @@ int32_t split_into_passes(const Plan& plan, Pass* passes) {
   return count;
 }
 
+// The cache that the cache-blocked schedule keeps a range in: this machine's
+// L2, 2 MiB per core. Where both arrays (16 bytes per value in each) fit it,
+// the passes already run from it and the schedule was measured to cost more
+// than it saves (2^16: 0.91-0.95 ms against 0.85; 44100 and 48000: 0-3 %
+// slower); above it, at 107520 and 2^18 to 2^20, it saves 4-10 %.
+constexpr int64_t kCacheBytes = int64_t(2) << 20;
+
+// Bytes that one range may take in its compact arrays: half that cache, so
+// that the range stays there while the passes between its first and its last
+// run on it.
+constexpr int64_t kRangeBytes = kCacheBytes / 2;
+
+// Fewest blocks a range may hold: its first pass reads it from the full
+// arrays, and its last pass writes it there, in runs of that many consecutive
+// values, 1 KiB of each split part. Shorter runs defeat the prefetchers: at
+// 2^20 with runs of 16 values the first blocked pass took 8.8 ms, against
+// 2.6-2.9 with runs of 128 and 3-4 for a sweep over all blocks.
+constexpr int32_t kMinRange = 128;
+
+// The earliest pass from which the blocks of its depth can be taken in ranges
+// of at least kMinRange blocks whose values fit kRangeBytes, with at least
+// two passes left to run on each range; the range is the product of the
+// leading radices (a divisor of m) up to that size and to what the space
+// holds. None where both arrays fit the cache.
+void choose_blocked_schedule(Plan* plan, double* space, size_t space_doubles) {
+  if (32 * int64_t(plan->depth[0].n) <= kCacheBytes) return;
+  for (int32_t p = 1; p + 1 < plan->passes; ++p) {
+    const int32_t first = plan->pass[p].first;
+    const Depth& depth = plan->depth[first];
+    const int64_t most = kRangeBytes / (32 * int64_t(depth.n));
+    Plan trial = *plan;
+    int64_t range = 1;
+    for (int32_t i = 0; i < first; ++i) {
+      const int64_t wider = range * plan->depth[i].d;
+      if (wider > most) break;
+      set_blocked_schedule(&trial, p, int32_t(wider), space);
+      if (blocked_space_doubles(trial) > space_doubles) break;
+      range = wider;
+    }
+    if (range < kMinRange || range >= depth.m) continue;
+    set_blocked_schedule(plan, p, int32_t(range), space);
+    return;
+  }
+}
+
 }  // namespace
 
 Plan make_plan(int32_t n, double s) {
@@ -45,6 +90,8 @@ Plan make_plan(int32_t n, double s) {
     n = depth.t;
   }
   plan.passes = plan.depths > 0 ? split_into_passes(plan, plan.pass) : 0;
+  plan.radix2_base = 0;
+  set_blocked_schedule(&plan, plan.passes, 0, nullptr);
   return plan;
 }
 
@@ -59,6 +106,26 @@ void attach_radix2_table(Plan* plan, double* table) {
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;
   plan->radix2_depths = depths;
   plan->radix2_table = entries;
+  choose_blocked_schedule(plan, table, radix2_table_doubles(first.n));
+}
+
+size_t blocked_space_doubles(const Plan& plan) {
+  if (plan.blocked_from >= plan.passes) return 0;
+  const int32_t first = plan.pass[plan.blocked_from].first;
+  size_t table_factors = 0;
+  if (plan.radix2_table != nullptr && first < plan.radix2_depths)
+    table_factors = (size_t(plan.depth[0].n) / 4) >> (first - 1);
+  const size_t range_values = size_t(plan.depth[first].n) * size_t(plan.block_range);
+  // The first blocked pass writes one compact array and the last reads one;
+  // only passes between them need the second.
+  const size_t arrays = plan.passes - plan.blocked_from > 2 ? 2 : 1;
+  return 2 * table_factors + arrays * (2 * range_values);
+}
+
+void set_blocked_schedule(Plan* plan, int32_t from, int32_t range, double* space) {
+  plan->blocked_from = from;
+  plan->block_range = range;
+  plan->blocked_space = space;
 }
 
 }  // namespace spectra

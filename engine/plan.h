@@ -54,6 +54,23 @@ struct Plan {
   const Factor* radix2_table;
   Factor radix2_inner;
   int32_t radix2_depths;
+  // The depth whose r indexes radix2_table: 0 as attached; the cache-blocked
+  // schedule moves the entries its passes still need to the front of the
+  // table and re-bases it (see run_plan.h). Depth L's twiddle at r is entry
+  // r << (L - radix2_base - 1) for L > radix2_base.
+  int32_t radix2_base;
+  // The cache-blocked schedule (see run_plan.h): the passes before
+  // blocked_from sweep all blocks of their depth; from blocked_from on, the
+  // blocks of that pass's depth are taken block_range at a time (a divisor
+  // of its m, at least 2: a single block would look to the kernels like the
+  // first depth's), and every remaining pass runs on one range, in a compact
+  // copy in blocked_space, before the next range is touched.
+  // blocked_from == passes: no pass is blocked.
+  int32_t blocked_from;
+  int32_t block_range;
+  // blocked_space_doubles(*this) doubles; the radix-2 table's memory, whose
+  // entries the passes from blocked_from on no longer need.
+  double* blocked_space;
 };
 
 // Angle step of a whole transform: the double nearest 2*pi divided by N in one
@@ -81,8 +98,21 @@ inline size_t radix2_table_doubles(int32_t n) { return n % 4 == 0 ? size_t(n) / 
 // Evaluates the first depth's twiddle table into table
 // (radix2_table_doubles(n) of them, written in increasing r) and attaches it
 // to plan. Needs n a multiple of 4 and a step whose doublings never overflow
-// or underflow, as ±2*pi/n does.
+// or underflow, as ±2*pi/n does. Where the passes' arrays outgrow the cache,
+// it also sets up the cache-blocked schedule in the table's memory.
 void attach_radix2_table(Plan* plan, double* table);
+
+// Doubles the cache-blocked schedule of plan takes in plan.blocked_space: the
+// radix-2 entries its passes still need (when they start within the leading
+// radix-2 depths), then two compact arrays of one range's values.
+size_t blocked_space_doubles(const Plan& plan);
+
+// Sets plan's schedule to blocks of `range` from pass `from` (from ==
+// passes: none), in space of blocked_space_doubles doubles: only for a
+// schedule the plan's shape allows (range a divisor of the first blocked
+// depth's m, at least 2, and at least two passes from `from`; the tests force
+// small ones with it).
+void set_blocked_schedule(Plan* plan, int32_t from, int32_t range, double* space);
 
 }  // namespace spectra
 

@@ -134,9 +134,10 @@ void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
 // Depths first .. first+G-1, all radix 2 with a finite step. With tg == 1
 // (the group ends the transform) the pass may run in place.
 template <class O, int G, class Src, class Dst>
-void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table) {
+void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table,
+                  BlockRange blocks) {
   const int32_t tg = first->n >> G;
-  const PassLayout<Src, Dst> io = {src, dst, tg, first->m, 1 << G};
+  const PassLayout<Src, Dst> io = {src, dst, tg, 1 << G, blocks};
   GroupFactors gf;
   alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
   for (int l = 0; l < G; ++l) {

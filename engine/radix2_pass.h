@@ -87,8 +87,9 @@ void radix2_across_r(Io io, int32_t r_begin, int32_t r_end, Factor f10,
 }
 
 template <class O, class Src, class Dst>
-void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table) {
-  const PassLayout<Src, Dst> io = {src, dst, depth.t, depth.m, 2};
+void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table,
+                  BlockRange blocks) {
+  const PassLayout<Src, Dst> io = {src, dst, depth.t, 2, blocks};
   const int32_t t = depth.t;
   const double q0 = 0.0 * depth.s;
   const double q1 = 1.0 * depth.s;

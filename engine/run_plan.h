@@ -22,7 +22,7 @@ using spectra::Plan;
 
 // Where a pass of the leading radix-2 depths finds the shared table.
 inline Radix2Table table_for(const Plan* plan, Pass pass) {
-  Radix2Table table = {nullptr, pass.first, {0.0, 0.0}};
+  Radix2Table table = {nullptr, pass.first - plan->radix2_base, {0.0, 0.0}};
   if (plan->radix2_table && pass.first + pass.count <= plan->radix2_depths) {
     table.entries = plan->radix2_table;
     table.inner = plan->radix2_inner;
@@ -32,34 +32,34 @@ inline Radix2Table table_for(const Plan* plan, Pass pass) {
 
 // A pass of one to three radix-2 depths; the only kind that may run in place.
 template <class O, class Src, class Dst>
-void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst) {
+void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
   const Radix2Table table = table_for(plan, pass);
   if (pass.count == 3)
-    radix2_group<O, 3>(first, src, dst, table);
+    radix2_group<O, 3>(first, src, dst, table, blocks);
   else if (pass.count == 2)
-    radix2_group<O, 2>(first, src, dst, table);
+    radix2_group<O, 2>(first, src, dst, table, blocks);
   else
-    radix2_depth<O>(*first, src, dst, table);
+    radix2_depth<O>(*first, src, dst, table, blocks);
 }
 
 template <class O, class Src, class Dst>
-void run_pass(const Plan* plan, Pass pass, Src src, Dst dst) {
+void run_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
   if (pass.count > 1 || first->d == 2)
-    run_radix2_pass<O>(plan, pass, src, dst);
+    run_radix2_pass<O>(plan, pass, src, dst, blocks);
   else if (first->d == 3)
-    small_radix_depth<O, 3>(*first, src, dst);
+    small_radix_depth<O, 3>(*first, src, dst, blocks);
   else if (first->d == 5)
-    small_radix_depth<O, 5>(*first, src, dst);
+    small_radix_depth<O, 5>(*first, src, dst, blocks);
   else if (first->d == 7)
-    small_radix_depth<O, 7>(*first, src, dst);
+    small_radix_depth<O, 7>(*first, src, dst, blocks);
   else if (first->d == 11)
-    small_radix_depth<O, 11>(*first, src, dst);
+    small_radix_depth<O, 11>(*first, src, dst, blocks);
   else if (first->d == 13)
-    small_radix_depth<O, 13>(*first, src, dst);
+    small_radix_depth<O, 13>(*first, src, dst, blocks);
   else
-    any_radix_depth<O>(*first, src, dst);
+    any_radix_depth<O>(*first, src, dst, blocks);
 }
 
 // n values, bit for bit, between arrays of either kind.
@@ -71,33 +71,113 @@ inline void copy_values(Split from, Split to, size_t n) {
   __builtin_memcpy(to.im, from.im, n * 8);
 }
 
-// DATA holds the input and receives the result; WORK is the other array the
-// passes alternate with (see make_plan for how the last pass lands in DATA).
-// Even passes read DATA, odd ones WORK, so the kernels are instantiated for
-// DATA to WORK, WORK to DATA and, for a last radix-2 pass in place, DATA to
-// DATA.
+// Whether the plan's last pass runs in place in DATA: only a last pass that
+// is radix 2 gets to DATA's turn with an odd pass count, and its t is 1.
+inline bool last_pass_in_place(const Plan* plan) {
+  if (plan->passes % 2 == 0) return false;
+  const Pass last = plan->pass[plan->passes - 1];
+  return plan->depth[last.first + last.count - 1].d == 2;
+}
+
+// Pass p of the plan on the given blocks of its depth. DATA holds the input
+// and receives the result; WORK is the other array the passes alternate with
+// (see make_plan for how the last pass lands in DATA). Even passes read DATA,
+// odd ones WORK, so the kernels are instantiated for DATA to WORK, WORK to
+// DATA and, for a last radix-2 pass in place, DATA to DATA.
+template <class O, class Data, class Work>
+void run_pass_of_plan(const Plan* plan, int32_t p, Data data, Work work, BlockRange blocks) {
+  const Pass pass = plan->pass[p];
+  if (p % 2 == 1)
+    run_pass<O>(plan, pass, work, data, blocks);
+  else if (p == plan->passes - 1 && last_pass_in_place(plan))
+    run_radix2_pass<O>(plan, pass, data, data, blocks);
+  else
+    run_pass<O>(plan, pass, data, work, blocks);
+}
+
+// An array of n values of the same kind as `like`, at p (2*n doubles).
+inline Interleaved array_like(Interleaved, double* p, ptrdiff_t) { return {p}; }
+inline Split array_like(Split, double* p, ptrdiff_t n) { return {p, p + n}; }
+
+// The cache-blocked passes (see Plan), from SRC, the array pass blocked_from
+// reads, into DATA, through two compact arrays of WORK's kind. Before the
+// depth of blocked_from, with m blocks, value p of block c sits at index
+// p*m + c, and each later depth keeps block c's values on the indices
+// congruent to c modulo m (its blocks c + u*m). So a range of B blocks
+// [c0, c0 + B) of that depth owns those indices to the end: its first pass
+// reads them from SRC in runs of B values and writes a compact copy in which
+// local block i + u*B stands for block c0 + i + u*m (the layout of a depth
+// with B blocks, and so on for the later depths: a pass's factors depend on
+// its depth, never on m), the passes between run on the two compact arrays
+// while they sit in cache, and the last pass writes each run of B blocks to
+// its place c0 + u*m in DATA. Every output gets the same operations in any
+// order, so the bits are those of the straightforward schedule. Within a
+// range only its own indices are read and written, so SRC may be DATA.
+template <class O, class Src, class Data, class Work>
+void run_blocked_passes(const Plan* plan, Src src, Data data, Work work) {
+  const int32_t from = plan->blocked_from, last = plan->passes - 1;
+  const int32_t range = plan->block_range;
+  const int32_t top = plan->pass[from].first;
+  const int32_t m = plan->depth[top].m;
+  const ptrdiff_t range_values = ptrdiff_t(plan->depth[top].n) * range;
+  // The radix-2 entries the blocked passes need are those at multiples of
+  // 2^(top - 1), which the front of the space takes over; the rest of it
+  // holds the two compact arrays.
+  Plan local = *plan;
+  double* space = plan->blocked_space;
+  if (plan->radix2_table != nullptr && top < plan->radix2_depths) {
+    Factor* moved = reinterpret_cast<Factor*>(space);
+    const size_t count = (size_t(plan->depth[0].n) / 4) >> (top - 1);
+    // In increasing order: where the space is the table itself, entry i
+    // moves down from i << (top - 1) >= i, never onto one still to move.
+    for (size_t i = 0; i < count; ++i) moved[i] = plan->radix2_table[i << (top - 1)];
+    local.radix2_table = moved;
+    local.radix2_base = top - 1;
+    space += 2 * count;
+  }
+  // The second array only where passes run between the first and the last
+  // (see blocked_space_doubles).
+  const Work compact[2] = {array_like(work, space, range_values),
+                           array_like(work, space + 2 * range_values, range_values)};
+  const int32_t last_m = plan->depth[plan->pass[last].first].m;
+  const int32_t runs = last_m / m;
+  for (int32_t c0 = 0; c0 < m; c0 += range) {
+    run_pass<O>(&local, plan->pass[from], src, compact[0],
+                BlockRange{{c0, m}, {0, range}, range});
+    int32_t now = 0;
+    for (int32_t p = from + 1; p < last; ++p, now ^= 1) {
+      const Pass pass = plan->pass[p];
+      const int32_t blocks = plan->depth[pass.first].m / m * range;
+      run_pass<O>(&local, pass, compact[now], compact[now ^ 1], all_blocks(blocks));
+    }
+    // One run of the last pass per run of the range's blocks: writing them to
+    // DATA from here costs less than a copy after a pass within the compact
+    // arrays.
+    for (int32_t u = 0; u < runs; ++u)
+      run_pass<O>(&local, plan->pass[last], compact[now], data,
+                  BlockRange{{ptrdiff_t(u) * range, ptrdiff_t(runs) * range},
+                             {c0 + ptrdiff_t(u) * m, last_m}, range});
+  }
+}
+
+// The passes before plan->blocked_from sweep all blocks of their depth, one
+// pass after another; the rest run range by range (run_blocked_passes).
 template <class O, class Data, class Work>
 void run_plan(const Plan* plan, Data data, Work work) {
   static_assert(spectra::kMaxGroup == 3, "run_radix2_pass runs groups of 2 and 3 depths");
-  bool in_data = true;
-  for (int32_t p = 0; p < plan->passes; ++p) {
-    const Pass pass = plan->pass[p];
-    if (!in_data) {
-      run_pass<O>(plan, pass, work, data);
-      in_data = true;
-      continue;
-    }
-    // Only a last pass that is radix 2 gets here with an odd count; its t
-    // is 1, so it can run in place.
-    const Depth& tail = plan->depth[pass.first + pass.count - 1];
-    if (p == plan->passes - 1 && tail.d == 2) {
-      run_radix2_pass<O>(plan, pass, data, data);
-    } else {
-      run_pass<O>(plan, pass, data, work);
-      in_data = false;
-    }
+  const int32_t blocked_from = plan->blocked_from;
+  for (int32_t p = 0; p < blocked_from && p < plan->passes; ++p) {
+    const int32_t m = plan->depth[plan->pass[p].first].m;
+    run_pass_of_plan<O>(plan, p, data, work, all_blocks(m));
   }
-  if (!in_data) copy_values(work, data, size_t(plan->depth[0].n));
+  if (blocked_from < plan->passes) {
+    if (blocked_from % 2 == 0)
+      run_blocked_passes<O>(plan, data, data, work);
+    else
+      run_blocked_passes<O>(plan, work, data, work);
+  } else if (plan->passes % 2 == 1 && !last_pass_in_place(plan)) {
+    copy_values(work, data, size_t(plan->depth[0].n));
+  }
 }
 
 }  // namespace

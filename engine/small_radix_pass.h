@@ -105,8 +105,8 @@ void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFac
 }
 
 template <class O, int D, class Src, class Dst>
-void small_radix_depth(const Depth& depth, Src src, Dst dst) {
-  const PassLayout<Src, Dst> io = {src, dst, depth.t, depth.m, D};
+void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks) {
+  const PassLayout<Src, Dst> io = {src, dst, depth.t, D, blocks};
   const int32_t t = depth.t;
   const bool unit_row0 = 0.0 * depth.s == 0.0;
   SmallRadixFactors<D> f;

@@ -4,6 +4,7 @@
 // the CPU can run it; the ones it cannot run are reported as skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -47,9 +48,16 @@ class EnginePath : public testing::TestWithParam<Path> {
   // table of the first depth's, evaluated into memory that starts as NaNs
   // (an entry read before it is written, or from the wrong place, shows),
   // followed by a guard that must stay untouched.
+  //
+  // A forced schedule replaces the one the plan chose: the passes from
+  // `from` on run range by range, in the table's memory as the entries do
+  // when it has room, else in memory of their own (NaNs and a guard too).
+  struct Schedule {
+    int32_t from, range;
+  };
   void expect_same_as_oracle(int32_t n, double step,
                              const std::vector<double>& input,
-                             bool with_table = false) {
+                             bool with_table = false, const Schedule* forced = nullptr) {
     std::vector<double> expected = input, scratch(2 * size_t(n));
     oracle::literal_mixradix(n, step, expected.data(), scratch.data());
     for (bool split : {false, true}) {
@@ -58,6 +66,17 @@ class EnginePath : public testing::TestWithParam<Path> {
                                 std::numeric_limits<double>::quiet_NaN());
       spectra::Plan plan = spectra::make_plan(n, step);
       if (table_doubles > 0) spectra::attach_radix2_table(&plan, table.data());
+      std::vector<double> space;
+      if (forced != nullptr) {
+        spectra::set_blocked_schedule(&plan, forced->from, forced->range, nullptr);
+        const size_t need = spectra::blocked_space_doubles(plan);
+        if (need <= table_doubles) {
+          spectra::set_blocked_schedule(&plan, forced->from, forced->range, table.data());
+        } else {
+          space.assign(need + kTableGuard, std::numeric_limits<double>::quiet_NaN());
+          spectra::set_blocked_schedule(&plan, forced->from, forced->range, space.data());
+        }
+      }
       std::vector<double> data = input, work(2 * size_t(n));
       if (split) {
         std::vector<double> re(n), im(n);
@@ -69,9 +88,14 @@ class EnginePath : public testing::TestWithParam<Path> {
       }
       for (size_t i = table_doubles; i < table.size(); ++i)
         ASSERT_TRUE(std::isnan(table[i])) << "n=" << n << " table overrun at " << i;
+      for (size_t i = space.size() - std::min(space.size(), kTableGuard); i < space.size(); ++i)
+        ASSERT_TRUE(std::isnan(space[i])) << "n=" << n << " blocked space overrun at " << i;
       const long bad = testing_support::first_difference(data, expected);
       ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n << " step=" << step
                          << (with_table ? " with table" : "") << (split ? " split" : "")
+                         << (forced ? " blocked from pass " + std::to_string(forced->from) +
+                                          " in ranges of " + std::to_string(forced->range)
+                                    : std::string())
                          << " double " << bad << ": path " << data[bad] << ", procedure "
                          << expected[bad];
     }
@@ -116,6 +140,61 @@ TEST_P(EnginePath, SharedRadix2Table) {
   for (int32_t n : {2, 8, 16, 64, 96}) {
     const auto input = testing_support::values_with_specials(2 * size_t(n), n);
     expect_same_as_oracle(n, -6.283185307179586 / n, input, true);
+  }
+}
+
+// The cache-blocked schedule at lengths short enough to try every split
+// point and many range sizes (the libraries choose it only for long arrays):
+// ranges smaller than a vector and of odd sizes, a first blocked pass that
+// reads DATA or WORK, blocked passes within the leading radix-2 depths (their
+// table entries moved to the front of its memory) and after them, radix-2
+// groups and single depths, the general radix, and a last radix-2 pass that
+// otherwise runs in place.
+TEST_P(EnginePath, BlockedScheduleAtEverySplit) {
+  for (int32_t n : {32, 48, 96, 120, 256, 360, 1024, 2 * 2 * 2 * 3 * 3 * 5 * 7, 4 * 3 * 3 * 17,
+                    729, 625, 4 * 11 * 13, 8 * 23 * 3}) {
+    const auto input = testing_support::random_values(2 * size_t(n), 11 * n);
+    const spectra::Plan plan = spectra::make_plan(n, -6.283185307179586 / n);
+    for (int32_t from = 1; from + 1 < plan.passes; ++from) {
+      const int32_t m = plan.depth[plan.pass[from].first].m;
+      for (int32_t range = 2; range < m; ++range) {
+        if (m % range != 0) continue;
+        const Schedule schedule = {from, range};
+        for (bool with_table : {false, true}) {
+          if (with_table && n % 4 != 0) continue;
+          expect_same_as_oracle(n, -6.283185307179586 / n, input, with_table, &schedule);
+        }
+      }
+    }
+  }
+}
+
+// The schedule the plan chooses for itself where the arrays outgrow the cache
+// (lengths the sweeps above do not reach, where the entries take it with the
+// table's memory as its space), bit for bit against the same plan with every
+// pass over all blocks.
+TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
+  for (int32_t n : {1 << 17, 107520, 4 * 3 * 3 * 5 * 7 * 7 * 11}) {
+    const auto input = testing_support::random_values(2 * size_t(n), 13 * n);
+    std::vector<double> results[2];
+    for (bool blocked : {true, false}) {
+      std::vector<double> table(spectra::radix2_table_doubles(n));
+      spectra::Plan plan = spectra::make_plan(n, 6.283185307179586 / n);
+      spectra::attach_radix2_table(&plan, table.data());
+      if (blocked)
+        ASSERT_LT(plan.blocked_from, plan.passes) << "n=" << n << " is not blocked";
+      else
+        spectra::set_blocked_schedule(&plan, plan.passes, 0, nullptr);
+      std::vector<double> re(n), im(n), work(2 * size_t(n));
+      for (size_t p = 0; p < size_t(n); ++p) re[p] = input[2 * p], im[p] = input[2 * p + 1];
+      spectra::split_path_function(GetParam())(&plan, re.data(), im.data(), work.data());
+      results[blocked].assign(re.begin(), re.end());
+      results[blocked].insert(results[blocked].end(), im.begin(), im.end());
+    }
+    const long bad = testing_support::first_difference(results[1], results[0]);
+    ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n << " double " << bad
+                       << ": blocked " << results[1][bad] << ", over all blocks "
+                       << results[0][bad];
   }
 }
 
