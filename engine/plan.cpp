@@ -43,14 +43,22 @@ constexpr int64_t kRangeBytes = kCacheBytes / 2;
 // 2.6-2.9 with runs of 128 and 3-4 for a sweep over all blocks.
 constexpr int32_t kMinRange = 128;
 
+// Fewest depths the blocked passes must carry: at 44100*8 the last two
+// depths (radix 7, two passes) blocked measured 5 % slower than unblocked,
+// while three or more (107520: radices 3, 5, 7; 2^17: two radix-2 groups)
+// measured 5-15 % faster.
+constexpr int32_t kMinBlockedDepths = 3;
+
 // The earliest pass from which the blocks of its depth can be taken in ranges
 // of at least kMinRange blocks whose values fit kRangeBytes, with at least
-// two passes left to run on each range; the range is the product of the
-// leading radices (a divisor of m) up to that size and to what the space
-// holds. None where both arrays fit the cache.
+// two passes and kMinBlockedDepths depths left to run on each range; the
+// range is the product of the leading radices (a divisor of m) up to that
+// size and to what the space holds. None where both arrays fit the cache.
 void choose_blocked_schedule(Plan* plan, double* space, size_t space_doubles) {
   if (32 * int64_t(plan->depth[0].n) <= kCacheBytes) return;
-  for (int32_t p = 1; p + 1 < plan->passes; ++p) {
+  for (int32_t p = 1; p + 1 < plan->passes &&
+                      plan->depths - plan->pass[p].first >= kMinBlockedDepths;
+       ++p) {
     const int32_t first = plan->pass[p].first;
     const Depth& depth = plan->depth[first];
     const int64_t most = kRangeBytes / (32 * int64_t(depth.n));

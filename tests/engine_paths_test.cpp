@@ -174,7 +174,7 @@ TEST_P(EnginePath, BlockedScheduleAtEverySplit) {
 // table's memory as its space), bit for bit against the same plan with every
 // pass over all blocks.
 TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
-  for (int32_t n : {1 << 17, 107520, 4 * 3 * 3 * 5 * 7 * 7 * 11}) {
+  for (int32_t n : {1 << 17, 107520, 3 << 16}) {
     const auto input = testing_support::random_values(2 * size_t(n), 13 * n);
     std::vector<double> results[2];
     for (bool blocked : {true, false}) {
