@@ -13,7 +13,7 @@ namespace {
 // (n values, split as well) and the radix-2 table (which with_scratch may
 // leave out).
 spectra::ScratchNeed scratch_need(int32_t n) {
-  return {16 * size_t(n), 0, sizeof(double) * spectra::radix2_table_doubles(n)};
+  return {16 * size_t(n), 0, sizeof(double) * spectra::twiddle_table_doubles(n)};
 }
 
 }  // namespace

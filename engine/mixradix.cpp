@@ -18,8 +18,8 @@ namespace spectra {
 void transform_split(int32_t n, double s, double* re, double* im, double* work,
                      double* table_space) {
   Plan plan = make_plan(n, s);
-  if (table_space != nullptr && radix2_table_doubles(n) > 0)
-    attach_radix2_table(&plan, table_space);
+  if (table_space != nullptr && twiddle_table_doubles(n) > 0)
+    attach_twiddle_table(&plan, table_space);
   split_path_function(best_path())(&plan, re, im, work);
 }
 

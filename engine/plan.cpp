@@ -83,6 +83,8 @@ Plan make_plan(int32_t n, double s) {
   Plan plan;
   plan.depths = 0;
   plan.radix2_table = nullptr;
+  plan.row_space = nullptr;
+  plan.row_space_factors = 0;
   plan.radix2_inner = {0.0, 0.0};
   plan.radix2_depths = 0;
   int32_t blocks = 1;
@@ -103,8 +105,11 @@ Plan make_plan(int32_t n, double s) {
   return plan;
 }
 
-void attach_radix2_table(Plan* plan, double* table) {
+void attach_twiddle_table(Plan* plan, double* table) {
   const Depth& first = plan->depth[0];
+  plan->row_space = reinterpret_cast<Factor*>(table);
+  plan->row_space_factors = int32_t(twiddle_table_doubles(first.n) / 2);
+  if (first.n % 4 != 0) return;
   const double q1 = 1.0 * first.s;
   // The caller's n/2 doubles hold n/4 interleaved factors.
   Factor* entries = reinterpret_cast<Factor*>(table);
@@ -114,7 +119,7 @@ void attach_radix2_table(Plan* plan, double* table) {
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;
   plan->radix2_depths = depths;
   plan->radix2_table = entries;
-  choose_blocked_schedule(plan, table, radix2_table_doubles(first.n));
+  choose_blocked_schedule(plan, table, twiddle_table_doubles(first.n));
 }
 
 size_t blocked_space_doubles(const Plan& plan) {

@@ -71,6 +71,12 @@ struct Plan {
   // blocked_space_doubles(*this) doubles; the radix-2 table's memory, whose
   // entries the passes from blocked_from on no longer need.
   double* blocked_space;
+  // Optional (null when absent): room for row_space_factors factors that a
+  // depth of radix 3 to 13 fills and reads within its own pass (see
+  // small_radix_pass.h); the table's memory, which the leading radix-2
+  // depths are done with by then. Never used by blocked passes.
+  Factor* row_space;
+  int32_t row_space_factors;
 };
 
 // Angle step of a whole transform: the double nearest 2*pi divided by N in one
@@ -90,17 +96,22 @@ inline double angle_step(int32_t n, int32_t isign) {
 // depth runs on blocks too few for the widest vectors.)
 Plan make_plan(int32_t n, double s);
 
-// Doubles of memory the radix-2 table of length n takes: n/2 (n/4 factors)
-// when the first two depths are radix 2, else none (a single radix-2 depth
-// has nothing to share).
-inline size_t radix2_table_doubles(int32_t n) { return n % 4 == 0 ? size_t(n) / 2 : 0; }
+// Doubles of memory the twiddle table of length n takes: n/2 (n/4 factors)
+// when the first two depths are radix 2 (the radix-2 table; a single
+// radix-2 depth has nothing to share) or when a depth has radix 3 to 13
+// (row_space), else none.
+inline size_t twiddle_table_doubles(int32_t n) {
+  const bool odd_radix = n % 3 == 0 || n % 5 == 0 || n % 7 == 0 || n % 11 == 0 || n % 13 == 0;
+  return n % 4 == 0 || odd_radix ? size_t(n) / 2 : 0;
+}
 
-// Evaluates the first depth's twiddle table into table
-// (radix2_table_doubles(n) of them, written in increasing r) and attaches it
-// to plan. Needs n a multiple of 4 and a step whose doublings never overflow
-// or underflow, as ±2*pi/n does. Where the passes' arrays outgrow the cache,
-// it also sets up the cache-blocked schedule in the table's memory.
-void attach_radix2_table(Plan* plan, double* table);
+// Attaches table (twiddle_table_doubles(n) doubles) to plan: where n is a
+// multiple of 4, evaluates the first depth's radix-2 twiddles into it (written
+// in increasing r), which needs a step whose doublings never overflow or
+// underflow, as ±2*pi/n does, and, where the passes' arrays outgrow the
+// cache, sets up the cache-blocked schedule in its memory; in any case offers
+// it to the odd radices as row_space.
+void attach_twiddle_table(Plan* plan, double* table);
 
 // Doubles the cache-blocked schedule of plan takes in plan.blocked_space: the
 // radix-2 entries its passes still need (when they start within the leading

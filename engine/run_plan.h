@@ -46,18 +46,19 @@ void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange b
 template <class O, class Src, class Dst>
 void run_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
+  const RowSpace rows = {plan->row_space, plan->row_space_factors};
   if (pass.count > 1 || first->d == 2)
     run_radix2_pass<O>(plan, pass, src, dst, blocks);
   else if (first->d == 3)
-    small_radix_depth<O, 3>(*first, src, dst, blocks);
+    small_radix_depth<O, 3>(*first, src, dst, blocks, rows);
   else if (first->d == 5)
-    small_radix_depth<O, 5>(*first, src, dst, blocks);
+    small_radix_depth<O, 5>(*first, src, dst, blocks, rows);
   else if (first->d == 7)
-    small_radix_depth<O, 7>(*first, src, dst, blocks);
+    small_radix_depth<O, 7>(*first, src, dst, blocks, rows);
   else if (first->d == 11)
-    small_radix_depth<O, 11>(*first, src, dst, blocks);
+    small_radix_depth<O, 11>(*first, src, dst, blocks, rows);
   else if (first->d == 13)
-    small_radix_depth<O, 13>(*first, src, dst, blocks);
+    small_radix_depth<O, 13>(*first, src, dst, blocks, rows);
   else
     any_radix_depth<O>(*first, src, dst, blocks);
 }
@@ -124,6 +125,7 @@ void run_blocked_passes(const Plan* plan, Src src, Data data, Work work) {
   // 2^(top - 1), which the front of the space takes over; the rest of it
   // holds the two compact arrays.
   Plan local = *plan;
+  local.row_space = nullptr;  // the compact arrays live there
   double* space = plan->blocked_space;
   if (plan->radix2_table != nullptr && top < plan->radix2_depths) {
     Factor* moved = reinterpret_cast<Factor*>(space);

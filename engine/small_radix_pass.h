@@ -104,8 +104,71 @@ void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFac
   small_radix_across_blocks<O, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
 }
 
+// Memory a depth may fill with the twiddles its rows share (Plan::row_space).
+struct RowSpace {
+  Factor* entries;  // null: none
+  int32_t factors;
+};
+
+// Rows k = 2^a * o (o odd) share twiddles with row o: (double(k) * s) * r
+// is bit for bit (double(o) * s) * (2^a * r), since double(k) * s is exactly
+// 2^a * (double(o) * s) and scaling by 2^a commutes with rounding. That holds
+// away from overflow and the subnormals, hence the bounds on the step.
+// Where it holds and RowSpace has room, the odd rows' twiddles at even r are
+// evaluated first, in long runs, into shared[(o - 1)/2][r/2]; then the odd
+// rows evaluate only their odd r, and an even row reads tw(r, k) = tw(2^a r, o)
+// from there while 2^a r < t and evaluates the rest. Each twiddle angle of
+// the depth is evaluated once.
+template <int D>
+struct SharedRows {
+  Factor* entries;  // null: every row evaluates its own
+  int32_t per_row;  // even r < t
+
+  SharedRows(const Depth& depth, RowSpace space) : entries(nullptr), per_row((depth.t + 1) / 2) {
+    const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
+    const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
+    if (exact_doubling && space.entries != nullptr &&
+        int64_t(D - 1) / 2 * per_row <= int64_t(space.factors))
+      entries = space.entries;
+  }
+
+  // The odd rows at even r, evaluated.
+  void fill(const Depth& depth, FactorRuns& runs) const {
+    for (int o = 1; o < D; o += 2) {
+      const double q = double(o) * depth.s;
+      Factor* row = entries + (o - 1) / 2 * per_row;
+      for (int32_t r = 0; r < depth.t; r += 2) runs.add(q * double(r), &row[r / 2]);
+    }
+    runs.flush();
+  }
+
+  // Row k's twiddles for r in [r_begin, r_end) into out.
+  void row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
+           Factor* out) const {
+    const double q = double(k) * depth.s;
+    if (entries == nullptr || k == 0) {
+      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q * double(r), &out[r - r_begin]);
+      return;
+    }
+    int a = 0;
+    while ((k >> a) % 2 == 0) ++a;
+    // Rows below shared_end read 2^a * r from row k >> a (where it is even).
+    const int32_t limit = int32_t((int64_t(depth.t) + (int64_t(1) << a) - 1) >> a);
+    const int32_t shared_end = min_of(r_end, limit);
+    const Factor* shared = entries + ((k >> a) - 1) / 2 * per_row;
+    for (int32_t r = r_begin; r < r_end; ++r) {
+      const int32_t scaled = r << a;
+      if (r < shared_end && scaled % 2 == 0)
+        out[r - r_begin] = shared[scaled / 2];
+      else
+        runs.add(q * double(r), &out[r - r_begin]);
+    }
+  }
+};
+
 template <class O, int D, class Src, class Dst>
-void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks) {
+void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
+                       RowSpace space) {
   const PassLayout<Src, Dst> io = {src, dst, depth.t, D, blocks};
   const int32_t t = depth.t;
   const bool unit_row0 = 0.0 * depth.s == 0.0;
@@ -118,14 +181,13 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks) 
     for (int j = 1; j < D; ++j) runs.add(double(j * t) * q, &f.inner[k][j]);
     f.twiddles[k] = rows[k];
   }
+  const SharedRows<D> shared(depth, space);
+  if (shared.entries != nullptr) shared.fill(depth, runs);
   runs.flush();
   for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
     const int32_t r_end = min_of(t, r_begin + kSmallChunk);
     O::before_sine_cosine();
-    for (int k = 0; k < D; ++k) {
-      const double q = double(k) * depth.s;
-      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q * double(r), &rows[k][r - r_begin]);
-    }
+    for (int k = 0; k < D; ++k) shared.row(depth, k, r_begin, r_end, runs, rows[k]);
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);

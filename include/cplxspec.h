@@ -34,7 +34,7 @@
  *
  * Memory: XR and XI serve as working storage during the call, so the scratch
  * is 16*N bytes, plus 4*N for a table of twiddle factors when N is a multiple
- * of 4: at most 20*N bytes per call. At most 64 KiB of it is on the calling
+ * of 4, 3, 5, 7, 11 or 13: at most 20*N bytes per call. At most 64 KiB of it is on the calling
  * thread's stack: all of it up to N = 3276, the 16*N bytes up to N = 4096
  * (the table is then left out; see Cost). Above N = 4096 it is mapped from
  * the operating system for the duration of the call and released before
@@ -68,7 +68,8 @@
  * call, and the radix-2 depths share one set (N/2 sine-cosine evaluations for
  * a power of two, at most about N for lengths with small prime factors;
  * between N = 3277 and 4096, where the table is left out, each radix-2 depth
- * evaluates its own, about N in all for a power of two); a
+ * evaluates its own, about N in all for a power of two, and the rows of a
+ * radix-3 to 13 depth evaluate the angles they have in common each); a
  * prime N is a direct sum costing N*N operations and (N-1)*(N-1) evaluations
  * (a prime near 10^5 takes minutes). Prefer lengths with small prime factors.
  *

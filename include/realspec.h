@@ -49,11 +49,11 @@
  *
  * Memory: X holds the real parts of the working data during the call, so the
  * scratch is 24*N bytes, plus 4*N for a table of twiddle factors when N is a
- * multiple of 4: at most 28*N bytes per call. At most 64 KiB of it is on the
- * calling thread's stack: all of it up to N = 2340, the 24*N bytes up to
- * N = 2730 (the table is then left out), 16*N bytes of it up to N = 4096. The
- * rest is mapped from the operating system for the duration of the call and
- * released before return. No heap.
+ * multiple of 4, 3, 5, 7, 11 or 13: at most 28*N bytes per call. At most
+ * 64 KiB of it is on the calling thread's stack: all of it up to N = 2340,
+ * the 24*N bytes up to N = 2730 (the table is then left out), 16*N bytes of
+ * it up to N = 4096. The rest is mapped from the operating system for the
+ * duration of the call and released before return. No heap.
  *
  * Stack: the scratch while it is on the stack, plus at most 20 KiB of frames
  * (the call's own and those of the math library's sine and cosine; about

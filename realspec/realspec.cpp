@@ -13,7 +13,7 @@ namespace {
 // array of n doubles the imaginary parts, and n more values (split) the other
 // array; then the radix-2 table.
 spectra::ScratchNeed scratch_need(int32_t n) {
-  return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::radix2_table_doubles(n)};
+  return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::twiddle_table_doubles(n)};
 }
 
 // The full complex transform of length n: the symmetry of real data is not

@@ -61,11 +61,11 @@ class EnginePath : public testing::TestWithParam<Path> {
     std::vector<double> expected = input, scratch(2 * size_t(n));
     oracle::literal_mixradix(n, step, expected.data(), scratch.data());
     for (bool split : {false, true}) {
-      const size_t table_doubles = with_table ? spectra::radix2_table_doubles(n) : 0;
+      const size_t table_doubles = with_table ? spectra::twiddle_table_doubles(n) : 0;
       std::vector<double> table(table_doubles + kTableGuard,
                                 std::numeric_limits<double>::quiet_NaN());
       spectra::Plan plan = spectra::make_plan(n, step);
-      if (table_doubles > 0) spectra::attach_radix2_table(&plan, table.data());
+      if (table_doubles > 0) spectra::attach_twiddle_table(&plan, table.data());
       std::vector<double> space;
       if (forced != nullptr) {
         spectra::set_blocked_schedule(&plan, forced->from, forced->range, nullptr);
@@ -126,13 +126,17 @@ TEST_P(EnginePath, LongRowsAndLargeRadices) {
   }
 }
 
-// The entries' route for even lengths: one table of the first depth's
-// radix-2 twiddles serves every leading radix-2 depth, whether it runs alone
-// or in a group, in place or not, before other radices or not.
-TEST_P(EnginePath, SharedRadix2Table) {
+// The entries' route: one table of the first depth's radix-2 twiddles serves
+// every leading radix-2 depth, whether it runs alone or in a group, in place
+// or not, before other radices or not; after them, the same memory holds the
+// twiddles a depth of radix 3 to 13 shares between its rows (rows k and k/2
+// at 2r), for odd lengths too, at every offset and row length.
+TEST_P(EnginePath, SharedTwiddleTable) {
   for (int32_t n : {2, 4, 6, 8, 10, 12, 16, 24, 32, 40, 64, 96, 100, 128, 192,
                     256, 512, 1000, 1024, 2 * 1009, 4096, 3 << 10, 1 << 14,
-                    1 << 15, 44100, 48000}) {
+                    1 << 15, 44100, 48000, 3, 9, 15, 21, 27, 45, 63, 99, 169, 243,
+                    2 * 3 * 5 * 7, 3 * 3 * 3 * 3 * 3 * 3 * 3, 5 * 5 * 5 * 5 * 5,
+                    7 * 7 * 7 * 3, 11 * 11 * 13, 30030}) {
     const auto input = testing_support::random_values(2 * size_t(n), 5 * n);
     for (double sign : {-1.0, 1.0})
       expect_same_as_oracle(n, sign * 6.283185307179586 / n, input, true);
@@ -178,9 +182,9 @@ TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
     const auto input = testing_support::random_values(2 * size_t(n), 13 * n);
     std::vector<double> results[2];
     for (bool blocked : {true, false}) {
-      std::vector<double> table(spectra::radix2_table_doubles(n));
+      std::vector<double> table(spectra::twiddle_table_doubles(n));
       spectra::Plan plan = spectra::make_plan(n, 6.283185307179586 / n);
-      spectra::attach_radix2_table(&plan, table.data());
+      spectra::attach_twiddle_table(&plan, table.data());
       if (blocked)
         ASSERT_LT(plan.blocked_from, plan.passes) << "n=" << n << " is not blocked";
       else

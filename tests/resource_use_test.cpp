@@ -33,7 +33,8 @@ using testing_support::count_allocations;
 enum class Library { Cplxspec, Realspec };
 
 // The documented scratch: an array of 16*N bytes, for REALSPEC a second of
-// 8*N, and a table of 4*N bytes when N is a multiple of 4. At most 64 KiB of
+// 8*N, and a table of 4*N bytes (N/2 doubles, rounded down) when N is a
+// multiple of 4, 3, 5, 7, 11 or 13. At most 64 KiB of
 // it is on the stack: all of it while it fits, else the arrays while they fit
 // (the table is then left out), else the first array while it fits, with the
 // rest mapped; beyond that all of it is mapped.
@@ -42,9 +43,14 @@ struct Scratch {
   size_t first, second, table;
   size_t arrays() const { return first + second; }
 };
+bool has_table(int32_t n) {
+  for (int32_t d : {4, 3, 5, 7, 11, 13})
+    if (n % d == 0) return true;
+  return false;
+}
 Scratch scratch_of(Library library, int32_t n) {
   return {16 * size_t(n), library == Library::Realspec ? 8 * size_t(n) : 0,
-          n % 4 == 0 ? 4 * size_t(n) : 0};
+          has_table(n) ? 8 * (size_t(n) / 2) : 0};
 }
 bool scratch_fits_stack(Library library, int32_t n) {
   return scratch_of(library, n).arrays() <= kStackScratchLimit;

@@ -30,8 +30,13 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
 #else
 // The figures the headers give, worked out by hand for each row: a depth of
 // length n with radix d and sub-length t = n/d evaluates its distinct nonzero
-// angles once, (d-1)^2 inner ones and (d-1)*(t-1) twiddles, (d-1)*(d+t-2) in
-// all; the leading radix-2 depths share the first one's N/2 angles.
+// angles once: (d-1)^2 inner ones and, for each k from 1 to d-1, the
+// twiddles of r from 1 to t-1, (d-1)*(d+t-2) in all, where no table is
+// attached. The leading radix-2 depths share the first one's N/2 angles; and
+// with the table's memory (N a multiple of 4, 3, 5, 7, 11 or 13), a depth of
+// radix 3 to 13 takes row k = 2^a*o (o odd) at r from row o at 2^a*r while
+// that is below t, so row k evaluates only r from ceil(t/2^a) to t-1:
+// for d = 3, (d-1)^2 + (t-1) + (t - ceil(t/2)).
 struct CountCase {
   int32_t n;
   long long evaluations;
@@ -41,14 +46,17 @@ const CountCase kCounts[] = {
     {2, 1},                 // N/2
     {12, 10},               // 6 + (3-1)(3+1-2)
     {97, 96 * 96},          // a prime: (N-1)^2
-    {1000, 660},            // 500 + 4*(5+25-2) + 4*(5+5-2) + 4*(5+1-2)
+    {1000, 639},            // 500 + (16 + 2*24 + 12 + 18) + (16 + 2*4 + 2 + 3) + 16
     {1024, 512},            // N/2
     {1 << 16, 1 << 15},     // N/2
-    {2187, 2200},           // 3^7: 2*(3+729-2) + 2*(3+243-2) + ... + 2*(3+1-2)
-    {44100, 33162},         // 22050 + 7352 + 2452 (radix 3) + 992 + 208 (5)
-                            // + 72 + 36 (7)
-    {2 * 1009, 1017073},    // 1009 + 1008^2
-    {30030, 30295},         // 15015 + 10012 (3) + 4016 (5) + 888 (7) + 220 (11) + 144 (13)
+    {2187, 1657},           // 3^7: (4 + 728 + 364) + (4 + 242 + 121) + (4 + 80 + 40)
+                            // + (4 + 26 + 13) + (4 + 8 + 4) + (4 + 2 + 1) + 4
+    {44100, 30487},         // 22050 + 5515 + 1840 (radix 3: 4 + 3674 + 1837,
+                            // 4 + 1224 + 612) + 809 + 172 (5) + 65 + 36 (7)
+    {2 * 1009, 1017073},    // 1009 + 1008^2 (no table: 2018 has no factor for it)
+    {30030, 26844},         // 15015 (the radix-2 depth alone) + 7510 (3) + 3266 (5)
+                            // + 711 (7) + 198 (11: 100 + 5*12 + 6 + 9 + 6 + 11 + 6)
+                            // + 144 (13)
 };
 
 TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
