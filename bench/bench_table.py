@@ -32,13 +32,17 @@ def run_benchmark(binary, cpu, repetitions, filter_regex, lengths=None):
 
 
 def medians(report):
-    """{(case, n): entry} for the median aggregates."""
+    """{(case, n): entry} for the median aggregates. With one repetition
+    Google Benchmark reports no aggregates, only the run itself, which is
+    then its own median."""
     table = {}
     for entry in report["benchmarks"]:
-        if entry.get("aggregate_name") != "median":
+        is_median = entry.get("aggregate_name") == "median"
+        if not is_median and entry.get("run_type") != "iteration":
             continue
         case, n = entry["run_name"].split("/")[:2]
-        table[(case, int(n))] = entry
+        if is_median or (case, int(n)) not in table:
+            table[(case, int(n))] = entry
     return table
 
 
