@@ -152,17 +152,21 @@ struct SharedRows {
     }
     int a = 0;
     while ((k >> a) % 2 == 0) ++a;
-    // Rows below shared_end read 2^a * r from row k >> a (where it is even).
-    const int32_t limit = int32_t((int64_t(depth.t) + (int64_t(1) << a) - 1) >> a);
-    const int32_t shared_end = min_of(r_end, limit);
     const Factor* shared = entries + ((k >> a) - 1) / 2 * per_row;
-    for (int32_t r = r_begin; r < r_end; ++r) {
-      const int32_t scaled = r << a;
-      if (r < shared_end && scaled % 2 == 0)
-        out[r - r_begin] = shared[scaled / 2];
-      else
+    if (a == 0) {
+      // An odd row: its even r were evaluated first, its odd r are evaluated
+      // here. One loop each, so that neither branches per entry.
+      const int32_t odd = r_begin % 2;
+      for (int32_t r = r_begin + odd; r < r_end; r += 2) out[r - r_begin] = shared[r / 2];
+      for (int32_t r = r_begin + 1 - odd; r < r_end; r += 2)
         runs.add(q * double(r), &out[r - r_begin]);
+      return;
     }
+    // An even row reads 2^a * r (even) from row k >> a while that is below t.
+    const int32_t limit = int32_t((int64_t(depth.t) + (int64_t(1) << a) - 1) >> a);
+    const int32_t shared_end = r_end < limit ? r_end : (r_begin > limit ? r_begin : limit);
+    for (int32_t r = r_begin; r < shared_end; ++r) out[r - r_begin] = shared[(r << a) / 2];
+    for (int32_t r = shared_end; r < r_end; ++r) runs.add(q * double(r), &out[r - r_begin]);
   }
 };
 
