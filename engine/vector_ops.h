@@ -32,6 +32,13 @@
 //                                  (kComplex > 1, count a multiple of it)
 //   before_sine_cosine()   called before a run of sine-cosine calls
 //
+// A width whose registers hold real and imaginary parts apart
+// (ops_split_pair.h) sets kSplitRegisters and, for the first pass's stores
+// into split arrays, provides store_interleaved_split(re, im, a, b) and
+// store_transposed_split<Count>(re, im, v) where kStoresTransposed<Count>,
+// instead of store_interleaved and store_transposed, which it lacks.
+// pass_layout.h picks the store for each pair of layouts.
+//
 // How FactorRegs holds the imaginary part is each width's own business (it
 // depends on whether the instruction set has an add-subtract); only that
 // width's builders make one and only its cmul reads it.
