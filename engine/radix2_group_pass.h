@@ -24,27 +24,26 @@ using spectra::kMaxGroup;
 
 constexpr int32_t kGroupChunk = 32;
 
+// Every level of a group has the same k = 0 factor and the same inner factor:
+// its step is the previous level's doubled and its t the previous t halved,
+// both exactly, so 0 * s keeps its sign and t * (1 * s) is the same product.
+// One copy of each leaves the registers to the values and twiddles.
 struct GroupFactors {
-  Factor zero[kMaxGroup];    // (1, 0 * s) of each level: f(1, 0) and tw(r, 0)
-  Factor inner[kMaxGroup];   // f(1, 1) of each level
+  Factor zero;    // (1, 0 * s): f(1, 0) and tw(r, 0) of every level
+  Factor inner;   // f(1, 1) of every level
   // tw(r + i*tg, 1) of level l, from the chunk's first r on, for
   // i < 2^(G-1-l): the butterflies of level l sit at r + i*tg.
   const Factor* twiddles[kMaxGroup][1 << (kMaxGroup - 1)];
 };
 
-// The factors every butterfly of a level shares, in registers.
+// The factors every butterfly of the group shares, in registers.
 template <class O, int G>
 struct LevelRegs {
-  typename O::FactorRegs zero[G];   // (1, 0 * s): f(1, 0) and tw(r, 0)
-  typename O::FactorRegs inner[G];  // f(1, 1)
+  typename O::FactorRegs zero;   // (1, 0 * s): f(1, 0) and tw(r, 0)
+  typename O::FactorRegs inner;  // f(1, 1)
 
-  explicit LevelRegs(const GroupFactors& gf) {
-#pragma GCC unroll 8
-    for (int l = 0; l < G; ++l) {
-      zero[l] = O::broadcast(gf.zero[l]);
-      inner[l] = O::broadcast(gf.inner[l]);
-    }
-  }
+  explicit LevelRegs(const GroupFactors& gf)
+      : zero(O::broadcast(gf.zero)), inner(O::broadcast(gf.inner)) {}
 };
 
 // The G levels of butterflies on the 2^G values of one r, in place in v:
@@ -66,9 +65,9 @@ inline void radix2_network(typename O::V* v, const LevelRegs<O, G>& levels,
       for (int b = 0; b < blocks; ++b) {
         const V x0 = v[i * blocks + b];
         const V x1 = v[(i + half) * blocks + b];
-        const V a0 = O::add(x0, O::cmul_by_unit(x1, levels.zero[l]));
-        const V a1 = O::add(x0, O::cmul(x1, levels.inner[l]));
-        w[i * 2 * blocks + b] = O::cmul_by_unit(a0, levels.zero[l]);
+        const V a0 = O::add(x0, O::cmul_by_unit(x1, levels.zero));
+        const V a1 = O::add(x0, O::cmul(x1, levels.inner));
+        w[i * 2 * blocks + b] = O::cmul_by_unit(a0, levels.zero);
         w[i * 2 * blocks + blocks + b] = O::cmul(a1, tw);
       }
     }
@@ -140,12 +139,8 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
   const PassLayout<Src, Dst> io = {src, dst, tg, 1 << G, blocks};
   GroupFactors gf;
   alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
-  for (int l = 0; l < G; ++l) {
-    gf.zero[l] = unit_factor(0.0 * first[l].s);
-    gf.inner[l] = table.entries
-                      ? table.inner
-                      : unit_factor(double(first[l].t) * (1.0 * first[l].s));
-  }
+  gf.zero = unit_factor(0.0 * first->s);
+  gf.inner = table.entries ? table.inner : unit_factor(double(first->t) * (1.0 * first->s));
   for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
     const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
     O::before_sine_cosine();

@@ -36,9 +36,11 @@ struct Radix2Table {
     } else if (entries != nullptr) {
       const int32_t odd = first % 2;
       for (int32_t i = odd; i < count; i += 2) out[i] = entries[(first + i) / 2];
-      for (int32_t i = 1 - odd; i < count; i += 2) runs.add(q1 * double(first + i), &out[i]);
+      const int32_t from = 1 - odd;
+      runs.add_each((count - from + 1) / 2,
+                    [=](int32_t i) { return q1 * double(first + from + 2 * i); }, out + from, 2);
     } else {
-      for (int32_t i = 0; i < count; ++i) runs.add(q1 * double(first + i), &out[i]);
+      runs.add_each(count, [=](int32_t i) { return q1 * double(first + i); }, out);
     }
   }
 };
@@ -100,7 +102,7 @@ void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table
     const int32_t r_end = min_of(t, r_begin + kChunk);
     O::before_sine_cosine();
     FactorRuns runs;
-    for (int32_t r = r_begin; r < r_end; ++r) runs.add(q0 * double(r), &tw0[r - r_begin]);
+    runs.add_each(r_end - r_begin, [=](int32_t i) { return q0 * double(r_begin + i); }, tw0);
     table.twiddles(r_begin, r_end - r_begin, q1, runs, tw1);
     runs.flush();
     on_widest_accepting<O>([&](auto width) {

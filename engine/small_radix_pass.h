@@ -137,7 +137,7 @@ struct SharedRows {
     for (int o = 1; o < D; o += 2) {
       const double q = double(o) * depth.s;
       Factor* row = entries + (o - 1) / 2 * per_row;
-      for (int32_t r = 0; r < depth.t; r += 2) runs.add(q * double(r), &row[r / 2]);
+      runs.add_each((depth.t + 1) / 2, [=](int32_t i) { return q * double(2 * i); }, row);
     }
     runs.flush();
   }
@@ -147,7 +147,7 @@ struct SharedRows {
            Factor* out) const {
     const double q = double(k) * depth.s;
     if (entries == nullptr || k == 0) {
-      for (int32_t r = r_begin; r < r_end; ++r) runs.add(q * double(r), &out[r - r_begin]);
+      runs.add_each(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, out);
       return;
     }
     int a = 0;
@@ -158,15 +158,17 @@ struct SharedRows {
       // here. One loop each, so that neither branches per entry.
       const int32_t odd = r_begin % 2;
       for (int32_t r = r_begin + odd; r < r_end; r += 2) out[r - r_begin] = shared[r / 2];
-      for (int32_t r = r_begin + 1 - odd; r < r_end; r += 2)
-        runs.add(q * double(r), &out[r - r_begin]);
+      const int32_t from = 1 - odd;
+      runs.add_each((r_end - r_begin - from + 1) / 2,
+                    [=](int32_t i) { return q * double(r_begin + from + 2 * i); }, out + from, 2);
       return;
     }
     // An even row reads 2^a * r (even) from row k >> a while that is below t.
     const int32_t limit = int32_t((int64_t(depth.t) + (int64_t(1) << a) - 1) >> a);
     const int32_t shared_end = r_end < limit ? r_end : (r_begin > limit ? r_begin : limit);
     for (int32_t r = r_begin; r < shared_end; ++r) out[r - r_begin] = shared[(r << a) / 2];
-    for (int32_t r = shared_end; r < r_end; ++r) runs.add(q * double(r), &out[r - r_begin]);
+    runs.add_each(r_end - shared_end, [=](int32_t i) { return q * double(shared_end + i); },
+                  out + (shared_end - r_begin));
   }
 };
 

@@ -99,6 +99,31 @@ class FactorRuns {
     if (++pending_ == kFactorRun) flush();
   }
 
+  // add(angle(i), &out[i * stride]) for i < count. The count of pending
+  // angles stays in a register here: a loop of add() calls stores and
+  // reloads it for every angle, since flush() may read it.
+  template <class AngleOf>
+  void add_each(int32_t count, AngleOf angle, Factor* out, ptrdiff_t stride = 1) {
+    int32_t pending = pending_;
+    for (int32_t i = 0; i < count; ++i) {
+      const double a = angle(i);
+      Factor* o = out + i * stride;
+      if (a == 0.0) {
+        o->re = 1.0;
+        o->im = a;
+        continue;
+      }
+      angle_[pending] = a;
+      out_[pending] = o;
+      if (++pending == kFactorRun) {
+        pending_ = pending;
+        flush();
+        pending = 0;
+      }
+    }
+    pending_ = pending;
+  }
+
   void flush() {
     if (pending_ == 0) return;
     sine_cosine_run(angle_, out_, pending_);
@@ -115,7 +140,7 @@ class FactorRuns {
 template <class AngleOf>
 inline void factors_of(int32_t count, AngleOf angle, Factor* out) {
   FactorRuns runs;
-  for (int32_t i = 0; i < count; ++i) runs.add(angle(i), &out[i]);
+  runs.add_each(count, angle, out);
   runs.flush();
 }
 
