@@ -12,8 +12,8 @@ namespace {
 // Scratch: X holds the real parts of the data the passes alternate with, an
 // array of n doubles the imaginary parts, and n more values (split) the other
 // array; then the radix-2 table.
-spectra::ScratchNeed scratch_need(int32_t n) {
-  return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::twiddle_table_doubles(n)};
+spectra::ScratchNeed scratch_need(int32_t n, const double* x) {
+  return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::twiddle_table_doubles(n), x};
 }
 
 // The full complex transform of length n: the symmetry of real data is not
@@ -48,7 +48,7 @@ extern "C" __attribute__((visibility("default"))) void REALSPEC(
     const spectra::DefaultFpMode fp_mode;  // the caller's mode returns with it
     const int32_t n = *N;
     const int32_t isign = *ISIGN;
-    status = spectra::with_scratch(scratch_need(n), [=](double* work, double* im, double* table) {
+    status = spectra::with_scratch(scratch_need(n, X), [=](double* work, double* im, double* table) {
       transform(X, n, isign, work, im, table);
     });
   }

@@ -27,8 +27,11 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 // 0.22 with 56 for REALSPEC). Only the aligned range is ever touched; the
 // slack stays unbacked. The memory obtained is the scratch rounded up to
 // whole 2 MiB pages: at most sixteen times the scratch at the threshold.
-// One mmap and one munmap per call, of the same range.
-Scratch map_scratch(size_t bytes) {
+// One mmap and one munmap per call, of the same range. The stagger moves the
+// block into the slack after the huge pages: the mapping reaches at least
+// 4 KiB past them, so the block stays inside it, and the memory mapped is the
+// same; at most the last page it touches is a small one.
+Scratch map_scratch(size_t bytes, size_t stagger) {
   Scratch scratch = {nullptr, nullptr, 0};
   const bool huge = 16 * bytes >= kHugePage;
   const size_t length = huge ? round_up(bytes, kHugePage) + kHugePage : bytes;
@@ -44,6 +47,7 @@ Scratch map_scratch(size_t bytes) {
     madvise(reinterpret_cast<void*>(start), round_up(bytes, kHugePage),
             MADV_HUGEPAGE);
   }
+  if (huge) start += stagger;
   scratch.block = reinterpret_cast<double*>(start);
   return scratch;
 }

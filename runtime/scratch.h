@@ -20,17 +20,35 @@ struct ScratchNeed {
   size_t first;
   size_t second;
   size_t table;
+  // The caller's array that the passes alternate with the first array, if
+  // any (see stagger_from).
+  const void* data;
 };
+
+// Where mapped scratch starts within its first 4 KiB page, given the
+// caller's array it will alternate with: 1 KiB further into its page than
+// the caller's array, to a cache line. A pass reads one of the two arrays and
+// writes the other at equal offsets; where those offsets share their low 12
+// bits the processor takes loads for stores to the same place and waits on
+// them (measured with a caller's array 16 bytes into its page: 2^14 to 2^20
+// 8-10 % slower than with the stagger; no change for a 64-byte-aligned one).
+inline size_t stagger_from(const void* data) {
+  const size_t page_offset = reinterpret_cast<uintptr_t>(data) % 4096;
+  return (page_offset + 1024) % 4096 / 64 * 64;
+}
 
 // Memory from the operating system: at least the requested bytes from
 // block, inside one mapping (mapping, length) that unmap_scratch releases.
-// block is nullptr when the memory cannot be had.
+// block is nullptr when the memory cannot be had. Where the mapping has room
+// for it without taking more memory (scratch mapped in huge pages, which
+// comes with slack), block starts `stagger` bytes (< 4096) into its page;
+// else at the page's start.
 struct Scratch {
   double* block;
   void* mapping;
   size_t length;
 };
-Scratch map_scratch(size_t bytes);
+Scratch map_scratch(size_t bytes, size_t stagger);
 void unmap_scratch(const Scratch& scratch);
 
 // Runs job(first, second, table) with need.first, need.second and
@@ -59,7 +77,7 @@ int32_t with_scratch(ScratchNeed need, Job job) {
   }
   const bool first_on_stack = need.first <= kStackScratchLimit;
   const size_t mapped = first_on_stack ? need.second + need.table : arrays + need.table;
-  const Scratch scratch = map_scratch(mapped);
+  const Scratch scratch = map_scratch(mapped, stagger_from(need.data));
   if (scratch.block == nullptr) return kStatusNoMemory;
   char* rest = reinterpret_cast<char*>(scratch.block);
   char* first = first_on_stack ? static_cast<char*>(__builtin_alloca(need.first)) : rest;
