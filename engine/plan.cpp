@@ -15,9 +15,10 @@ int32_t split_into_passes(const Plan& plan, Pass* passes) {
   int32_t count = 0;
   for (int32_t i = 0; i < plan.depths;) {
     int32_t run = 0;
-    while (i + run < plan.depths && run < kMaxGroup && groupable(plan.depth[i + run]))
-      ++run;
-    const int32_t take = run < 2 ? 1 : run;
+    while (i + run < plan.depths && groupable(plan.depth[i + run])) ++run;
+    // Groups of three, and a run of four left as two of two rather than a
+    // group and a single depth.
+    const int32_t take = run < 2 ? 1 : run == 4 ? 2 : run < kMaxGroup ? run : kMaxGroup;
     passes[count++] = {i, take};
     i += take;
   }
