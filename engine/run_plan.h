@@ -43,22 +43,33 @@ void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange b
     radix2_depth<O>(*first, src, dst, table, blocks);
 }
 
+// The radix-2 table's rows for the depth right after the leading radix-2
+// depths (see TableRows), where the table is there.
+inline TableRows table_rows_for(const Plan* plan, Pass pass) {
+  if (plan->radix2_table == nullptr || pass.first != plan->radix2_depths ||
+      pass.first - 1 < plan->radix2_base)
+    return {nullptr, 0, 0};
+  return {plan->radix2_table, pass.first - 1 - plan->radix2_base,
+          (int64_t(plan->depth[0].n) / 4) >> plan->radix2_base};
+}
+
 template <class O, class Src, class Dst>
 void run_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
   const RowSpace rows = {plan->row_space, plan->row_space_factors};
+  const TableRows table = table_rows_for(plan, pass);
   if (pass.count > 1 || first->d == 2)
     run_radix2_pass<O>(plan, pass, src, dst, blocks);
   else if (first->d == 3)
-    small_radix_depth<O, 3>(*first, src, dst, blocks, rows);
+    small_radix_depth<O, 3>(*first, src, dst, blocks, rows, table);
   else if (first->d == 5)
-    small_radix_depth<O, 5>(*first, src, dst, blocks, rows);
+    small_radix_depth<O, 5>(*first, src, dst, blocks, rows, table);
   else if (first->d == 7)
-    small_radix_depth<O, 7>(*first, src, dst, blocks, rows);
+    small_radix_depth<O, 7>(*first, src, dst, blocks, rows, table);
   else if (first->d == 11)
-    small_radix_depth<O, 11>(*first, src, dst, blocks, rows);
+    small_radix_depth<O, 11>(*first, src, dst, blocks, rows, table);
   else if (first->d == 13)
-    small_radix_depth<O, 13>(*first, src, dst, blocks, rows);
+    small_radix_depth<O, 13>(*first, src, dst, blocks, rows, table);
   else
     any_radix_depth<O>(*first, src, dst, blocks);
 }
@@ -136,6 +147,8 @@ void run_blocked_passes(const Plan* plan, Src src, Data data, Work work) {
     local.radix2_table = moved;
     local.radix2_base = top - 1;
     space += 2 * count;
+  } else {
+    local.radix2_table = nullptr;  // the compact arrays overwrite it
   }
   // The second array only where passes run between the first and the last
   // (see blocked_space_doubles).

@@ -110,6 +110,18 @@ struct RowSpace {
   int32_t factors;
 };
 
+// The leading radix-2 depths' table (see Plan), for the depth right after
+// them: its step is the first depth's doubled L times, exactly, so its row
+// k = 2^a has at r the angle (2^a * s_L) * r = s * (2^(L+a) * r), bit for bit
+// the first depth's radix-2 twiddle angle at 2^(L+a) * r: entry
+// r << (L - 1 + a) of the table as attached (less Plan::radix2_base where the
+// cache-blocked schedule moved it), while that is below its count.
+struct TableRows {
+  const Factor* entries;  // null: none
+  int32_t shift;          // row 1 at r is entries[r << shift]
+  int64_t count;
+};
+
 // Rows k = 2^a * o (o odd) share twiddles with row o: (double(k) * s) * r
 // is bit for bit (double(o) * s) * (2^a * r), since double(k) * s is exactly
 // 2^a * (double(o) * s) and scaling by 2^a commutes with rounding. That holds
@@ -124,7 +136,13 @@ struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
   int32_t per_row;  // even r < t
 
-  SharedRows(const Depth& depth, RowSpace space) : entries(nullptr), per_row((depth.t + 1) / 2) {
+  // Where the radix-2 table serves the power-of-two rows, the row space is
+  // that table: the other rows evaluate their own.
+  TableRows table;
+
+  SharedRows(const Depth& depth, RowSpace space, TableRows table)
+      : entries(nullptr), per_row((depth.t + 1) / 2), table(table) {
+    if (table.entries != nullptr) return;
     const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
     const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
     if (exact_doubling && space.entries != nullptr &&
@@ -146,6 +164,15 @@ struct SharedRows {
   void row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
            Factor* out) const {
     const double q = double(k) * depth.s;
+    if (table.entries != nullptr && k > 0 && (k & (k - 1)) == 0) {
+      const int32_t shift = table.shift + __builtin_ctz(unsigned(k));
+      const int64_t limit = (table.count + (int64_t(1) << shift) - 1) >> shift;
+      const int32_t end = r_end < limit ? r_end : (r_begin > limit ? r_begin : int32_t(limit));
+      for (int32_t r = r_begin; r < end; ++r) out[r - r_begin] = table.entries[int64_t(r) << shift];
+      runs.add_each(r_end - end, [=](int32_t i) { return q * double(end + i); },
+                    out + (end - r_begin));
+      return;
+    }
     if (entries == nullptr || k == 0) {
       runs.add_each(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, out);
       return;
@@ -174,7 +201,7 @@ struct SharedRows {
 
 template <class O, int D, class Src, class Dst>
 void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
-                       RowSpace space) {
+                       RowSpace space, TableRows table) {
   const PassLayout<Src, Dst> io = {src, dst, depth.t, D, blocks};
   const int32_t t = depth.t;
   const bool unit_row0 = 0.0 * depth.s == 0.0;
@@ -187,7 +214,7 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
     for (int j = 1; j < D; ++j) runs.add(double(j * t) * q, &f.inner[k][j]);
     f.twiddles[k] = rows[k];
   }
-  const SharedRows<D> shared(depth, space);
+  const SharedRows<D> shared(depth, space, table);
   if (shared.entries != nullptr) shared.fill(depth, runs);
   runs.flush();
   for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {

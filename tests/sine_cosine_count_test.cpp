@@ -36,7 +36,10 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
 // with the table's memory (N a multiple of 4, 3, 5, 7, 11 or 13), a depth of
 // radix 3 to 13 takes row k = 2^a*o (o odd) at r from row o at 2^a*r while
 // that is below t, so row k evaluates only r from ceil(t/2^a) to t-1:
-// for d = 3, (d-1)^2 + (t-1) + (t - ceil(t/2)).
+// for d = 3, (d-1)^2 + (t-1) + (t - ceil(t/2)). The depth right after the
+// leading radix-2 depths (L of them) takes its rows k = 2^a from the radix-2
+// table instead, at entry r * 2^(L-1+a) while that is below N/4, and the
+// other rows evaluate all their r.
 struct CountCase {
   int32_t n;
   long long evaluations;
@@ -46,13 +49,16 @@ const CountCase kCounts[] = {
     {2, 1},                 // N/2
     {12, 10},               // 6 + (3-1)(3+1-2)
     {97, 96 * 96},          // a prime: (N-1)^2
-    {1000, 639},            // 500 + (16 + 2*24 + 12 + 18) + (16 + 2*4 + 2 + 3) + 16
+    {1000, 594},            // 500 + (16 + 24 + 9) + (16 + 2*4 + 2 + 3) + 16: the
+                            // first radix-5 depth (t = 25) evaluates row 3 and
+                            // row 4 at r * 16 >= 250
     {1024, 512},            // N/2
     {1 << 16, 1 << 15},     // N/2
     {2187, 1657},           // 3^7: (4 + 728 + 364) + (4 + 242 + 121) + (4 + 80 + 40)
                             // + (4 + 26 + 13) + (4 + 8 + 4) + (4 + 2 + 1) + 4
-    {44100, 30487},         // 22050 + 5515 + 1840 (radix 3: 4 + 3674 + 1837,
-                            // 4 + 1224 + 612) + 809 + 172 (5) + 65 + 36 (7)
+    {44100, 25894},         // 22050 + 922 + 1840 (radix 3: 4 + 918 (row 2 at
+                            // r * 4 >= 11025), 4 + 1224 + 612) + 809 + 172 (5)
+                            // + 65 + 36 (7)
     {2 * 1009, 1017073},    // 1009 + 1008^2 (no table: 2018 has no factor for it)
     {30030, 26844},         // 15015 (the radix-2 depth alone) + 7510 (3) + 3266 (5)
                             // + 711 (7) + 198 (11: 100 + 5*12 + 6 + 9 + 6 + 11 + 6)
