@@ -88,6 +88,7 @@ Plan make_plan(int32_t n, double s) {
   plan.row_space_factors = 0;
   plan.radix2_inner = {0.0, 0.0};
   plan.radix2_depths = 0;
+  plan.radix2_entries = 0;
   int32_t blocks = 1;
   while (n > 1) {
     Depth& depth = plan.depth[plan.depths++];
@@ -110,17 +111,22 @@ void attach_twiddle_table(Plan* plan, double* table) {
   const Depth& first = plan->depth[0];
   plan->row_space = reinterpret_cast<Factor*>(table);
   plan->row_space_factors = int32_t(twiddle_table_doubles(first.n) / 2);
-  if (first.n % 4 != 0) return;
+  // A single radix-2 depth shares its table only with the depth after it,
+  // which needs a radix 3 to 13 for the memory to be there.
+  if (first.d != 2 || plan->row_space_factors == 0) return;
   const double q1 = 1.0 * first.s;
-  // The caller's n/2 doubles hold n/4 interleaved factors.
+  // The caller's n/2 doubles hold n/4 interleaved factors: the even r below
+  // t, or below t - 1 where t is odd.
   Factor* entries = reinterpret_cast<Factor*>(table);
-  factors_of(first.t / 2, [=](int32_t i) { return q1 * double(2 * i); }, entries);
+  const int32_t count = first.t / 2;
+  factors_of(count, [=](int32_t i) { return q1 * double(2 * i); }, entries);
+  plan->radix2_entries = count;
   plan->radix2_inner = unit_factor(double(first.t) * q1);
   int32_t depths = 0;
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;
   plan->radix2_depths = depths;
   plan->radix2_table = entries;
-  choose_blocked_schedule(plan, table, twiddle_table_doubles(first.n));
+  if (first.n % 4 == 0) choose_blocked_schedule(plan, table, twiddle_table_doubles(first.n));
 }
 
 size_t blocked_space_doubles(const Plan& plan) {

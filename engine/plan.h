@@ -51,9 +51,14 @@ struct Plan {
   // inner angle is the same; the table serves the first radix2_depths
   // depths. Every depth after the first reads only even entries, so the
   // first evaluates its odd ones itself: half the memory, the same angles.
+  // Where N/2 is odd (a single radix-2 depth, which only the next depth's
+  // power-of-two rows share with, see TableRows), the table stops short of
+  // the last even r, which the first depth evaluates itself:
+  // radix2_entries entries, as attached.
   const Factor* radix2_table;
   Factor radix2_inner;
   int32_t radix2_depths;
+  int32_t radix2_entries;
   // The depth whose r indexes radix2_table: 0 as attached; the cache-blocked
   // schedule moves the entries its passes still need to the front of the
   // table and re-bases it (see run_plan.h). Depth L's twiddle at r is entry
@@ -105,12 +110,13 @@ inline size_t twiddle_table_doubles(int32_t n) {
   return n % 4 == 0 || odd_radix ? size_t(n) / 2 : 0;
 }
 
-// Attaches table (twiddle_table_doubles(n) doubles) to plan: where n is a
-// multiple of 4, evaluates the first depth's radix-2 twiddles into it (written
-// in increasing r), which needs a step whose doublings never overflow or
-// underflow, as ±2*pi/n does, and, where the passes' arrays outgrow the
-// cache, sets up the cache-blocked schedule in its memory; in any case offers
-// it to the odd radices as row_space.
+// Attaches table (twiddle_table_doubles(n) doubles) to plan: where n is even
+// and the table has room (a multiple of 4, or twice an odd number with a
+// radix 3 to 13), evaluates the first depth's radix-2 twiddles at even r into
+// it (written in increasing r), which needs a step whose doublings never
+// overflow or underflow, as ±2*pi/n does, and, where the passes' arrays
+// outgrow the cache, sets up the cache-blocked schedule in its memory; in any
+// case offers it to the odd radices as row_space.
 void attach_twiddle_table(Plan* plan, double* table);
 
 // Doubles the cache-blocked schedule of plan takes in plan.blocked_space: the

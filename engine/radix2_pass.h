@@ -23,6 +23,7 @@ struct Radix2Table {
   const Factor* entries;  // null: evaluate
   int32_t shift;          // this depth's r is the first depth's r << shift
   Factor inner;
+  int32_t entry_count;    // entries, as Plan::radix2_entries
 
   // The k = 1 twiddles of this depth's r for r in [first, first + count),
   // whose angles are q1 * r (q1 = 1 * s of this depth), into out: from the
@@ -34,8 +35,15 @@ struct Radix2Table {
     if (entries != nullptr && shift > 0) {
       for (int32_t i = 0; i < count; ++i) out[i] = entries[ptrdiff_t(first + i) << (shift - 1)];
     } else if (entries != nullptr) {
+      // Even r from the table while it reaches; where t is odd it stops
+      // short of the last even r, which is evaluated with the odd ones.
       const int32_t odd = first % 2;
-      for (int32_t i = odd; i < count; i += 2) out[i] = entries[(first + i) / 2];
+      const int32_t reach = 2 * entry_count - first;
+      const int32_t covered = reach < odd ? odd : (reach < count ? reach : count);
+      for (int32_t i = odd; i < covered; i += 2) out[i] = entries[(first + i) / 2];
+      const int32_t rest = covered + (covered - odd) % 2;
+      runs.add_each((count - rest + 1) / 2,
+                    [=](int32_t i) { return q1 * double(first + rest + 2 * i); }, out + rest, 2);
       const int32_t from = 1 - odd;
       runs.add_each((count - from + 1) / 2,
                     [=](int32_t i) { return q1 * double(first + from + 2 * i); }, out + from, 2);

@@ -22,10 +22,11 @@ using spectra::Plan;
 
 // Where a pass of the leading radix-2 depths finds the shared table.
 inline Radix2Table table_for(const Plan* plan, Pass pass) {
-  Radix2Table table = {nullptr, pass.first - plan->radix2_base, {0.0, 0.0}};
+  Radix2Table table = {nullptr, pass.first - plan->radix2_base, {0.0, 0.0}, 0};
   if (plan->radix2_table && pass.first + pass.count <= plan->radix2_depths) {
     table.entries = plan->radix2_table;
     table.inner = plan->radix2_inner;
+    table.entry_count = plan->radix2_entries >> plan->radix2_base;
   }
   return table;
 }
@@ -50,7 +51,7 @@ inline TableRows table_rows_for(const Plan* plan, Pass pass) {
       pass.first - 1 < plan->radix2_base)
     return {nullptr, 0, 0};
   return {plan->radix2_table, pass.first - 1 - plan->radix2_base,
-          (int64_t(plan->depth[0].n) / 4) >> plan->radix2_base};
+          int64_t(plan->radix2_entries) >> plan->radix2_base};
 }
 
 template <class O, class Src, class Dst>

@@ -39,7 +39,8 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
 // for d = 3, (d-1)^2 + (t-1) + (t - ceil(t/2)). The depth right after the
 // leading radix-2 depths (L of them) takes its rows k = 2^a from the radix-2
 // table instead, at entry r * 2^(L-1+a) while that is below N/4, and the
-// other rows evaluate all their r.
+// other rows evaluate all their r. With a single radix-2 depth (N/2 odd)
+// the table holds the even r below N/2 - 1 for that depth's sake.
 struct CountCase {
   int32_t n;
   long long evaluations;
@@ -60,8 +61,10 @@ const CountCase kCounts[] = {
                             // r * 4 >= 11025), 4 + 1224 + 612) + 809 + 172 (5)
                             // + 65 + 36 (7)
     {2 * 1009, 1017073},    // 1009 + 1008^2 (no table: 2018 has no factor for it)
-    {30030, 26844},         // 15015 (the radix-2 depth alone) + 7510 (3) + 3266 (5)
-                            // + 711 (7) + 198 (11: 100 + 5*12 + 6 + 9 + 6 + 11 + 6)
+    {30030, 20589},         // 15015 (the radix-2 depth, its even r but the last
+                            // in the table) + 1255 (3: 4 + row 2 at r * 2 >= 7507)
+                            // + 3266 (5) + 711 (7)
+                            // + 198 (11: 100 + 5*12 + 6 + 9 + 6 + 11 + 6)
                             // + 144 (13)
 };
 
