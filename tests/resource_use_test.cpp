@@ -303,10 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // A signal handler on an alternate stack, in a child process: with a guard
 // page below the stack, too little stack is a SIGSEGV, as the headers say (an
-// 8 KiB stack, the classic SIGSTKSZ, for a common length); the documented
-// need plus 8 KiB for the signal frame is enough, at the length with the
-// deepest frames measured (7) and at the two largest scratches on the stack
-// (3276: the array and the table; 4096: the array alone).
+// 8 KiB stack, the classic SIGSTKSZ, for a common length, 1024, whose scratch
+// alone is 20 KiB); the documented need plus 8 KiB for the signal frame is
+// enough, at the length with the deepest frames measured (7) and at the two
+// largest scratches on the stack (3276: the array and the table; 4096: the
+// array alone).
 
 struct AlternateStackCase {
   size_t stack_bytes;
@@ -345,7 +346,7 @@ int call_in_handler_on_alternate_stack(size_t stack_bytes, int32_t n) {
 
 TEST(SignalHandlerOnAlternateStack, OverrunIsASegfaultAndTheDocumentedNeedSuffices) {
   const AlternateStackCase cases[] = {
-      {8 * 1024, 16, false},
+      {8 * 1024, 1024, false},
       {20 * 1024 + 8 * 1024, 7, true},
       {84 * 1024 + 8 * 1024, 3276, true},
       {84 * 1024 + 8 * 1024, 4096, true},
