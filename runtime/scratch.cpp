@@ -28,9 +28,9 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 // slack stays unbacked. The memory obtained is the scratch rounded up to
 // whole 2 MiB pages: at most sixteen times the scratch at the threshold.
 // One mmap and one munmap per call, of the same range. The stagger moves the
-// block into the slack after the huge pages: the mapping reaches at least
-// 4 KiB past them, so the block stays inside it, and the memory mapped is the
-// same; at most the last page it touches is a small one.
+// block only where the huge pages have room for it past the scratch, so the
+// memory touched stays the scratch rounded up to whole huge pages (at 2^20,
+// whose scratch is exactly 10 of them, there is none).
 Scratch map_scratch(size_t bytes, size_t stagger) {
   Scratch scratch = {nullptr, nullptr, 0};
   const bool huge = 16 * bytes >= kHugePage;
@@ -47,7 +47,7 @@ Scratch map_scratch(size_t bytes, size_t stagger) {
     madvise(reinterpret_cast<void*>(start), round_up(bytes, kHugePage),
             MADV_HUGEPAGE);
   }
-  if (huge) start += stagger;
+  if (huge && round_up(bytes, kHugePage) - bytes >= stagger) start += stagger;
   scratch.block = reinterpret_cast<double*>(start);
   return scratch;
 }

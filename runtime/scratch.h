@@ -39,10 +39,9 @@ inline size_t stagger_from(const void* data) {
 
 // Memory from the operating system: at least the requested bytes from
 // block, inside one mapping (mapping, length) that unmap_scratch releases.
-// block is nullptr when the memory cannot be had. Where the mapping has room
-// for it without taking more memory (scratch mapped in huge pages, which
-// comes with slack), block starts `stagger` bytes (< 4096) into its page;
-// else at the page's start.
+// block is nullptr when the memory cannot be had. Where it costs no memory
+// (scratch mapped in huge pages with room to spare in the last one), block
+// starts `stagger` bytes (< 4096) into its page; else at the page's start.
 struct Scratch {
   double* block;
   void* mapping;
