@@ -126,7 +126,9 @@ TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
 
 // Above the limit each call maps what of its scratch is not on the stack,
 // once: exactly that while it is below 128 KiB (4 KiB pages), rounded up to
-// 2 MiB pages beyond, plus one 2 MiB page of slack that is never touched.
+// 2 MiB pages beyond, plus one 2 MiB page of slack that is never touched:
+// what is resident when the mapping goes is at most the scratch in whole
+// pages of the size it asked for.
 TEST(HeapAndMappings, BalancedAboveTheLimit) {
   constexpr size_t kHugePage = size_t(2) << 20;
   for (Library library : {Library::Cplxspec, Library::Realspec}) {
@@ -150,11 +152,17 @@ TEST(HeapAndMappings, BalancedAboveTheLimit) {
         const size_t mapped = scratch_mapped(library, n);
         if (mapped < 128 * 1024) {
           EXPECT_EQ(counts.bytes_mapped, mapped) << name_of(library) << " n=" << n;
+          const size_t page = testing_support::page_size();
+          EXPECT_LE(counts.bytes_resident_at_unmap, (mapped + page - 1) / page * page)
+              << name_of(library) << " n=" << n;
         } else {
           const size_t pages = (mapped + kHugePage - 1) / kHugePage;
           EXPECT_EQ(counts.bytes_mapped, (pages + 1) * kHugePage)
               << name_of(library) << " n=" << n;
+          EXPECT_LE(counts.bytes_resident_at_unmap, pages * kHugePage)
+              << name_of(library) << " n=" << n;
         }
+        EXPECT_GT(counts.bytes_resident_at_unmap, 0u) << name_of(library) << " n=" << n;
         if (isign == 1 && library == Library::Cplxspec)
           std::printf("n=%d: %s\n", n, ::testing::PrintToString(counts).c_str());
       }

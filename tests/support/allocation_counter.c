@@ -117,11 +117,28 @@ void *mmap(void *address, size_t length, int prot, int flags, int fd, off_t offs
   return (void *)result;
 }
 
+/* Bytes of [address, address + length) in resident pages. */
+static size_t resident_bytes(void *address, size_t length) {
+  static __thread unsigned char in_core[1 << 16];
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  size_t resident = 0;
+  for (size_t offset = 0; offset < length; offset += sizeof in_core * page) {
+    const size_t span = length - offset < sizeof in_core * page ? length - offset
+                                                                 : sizeof in_core * page;
+    if (mincore((char *)address + offset, span, in_core) != 0) return 0;
+    for (size_t i = 0; i < (span + page - 1) / page; ++i)
+      if (in_core[i] & 1) resident += page;
+  }
+  return resident;
+}
+
 int munmap(void *address, size_t length) {
+  const size_t resident = counting ? resident_bytes(address, length) : 0;
   long result = syscall(SYS_munmap, address, length);
   if (result == 0 && counting) {
     ++counts.unmaps;
     counts.bytes_unmapped += length;
+    counts.bytes_resident_at_unmap += resident;
   }
   return (int)result;
 }

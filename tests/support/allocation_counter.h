@@ -36,7 +36,8 @@ inline std::ostream& operator<<(std::ostream& out, const spectra_allocation_coun
   return out << "heap " << c.heap_acquisitions << " acquired (" << c.heap_bytes_acquired
              << " B) / " << c.heap_releases << " released (" << c.heap_bytes_released
              << " B); mappings " << c.maps << " (" << c.bytes_mapped << " B) / "
-             << c.unmaps << " unmapped (" << c.bytes_unmapped << " B)";
+             << c.unmaps << " unmapped (" << c.bytes_unmapped << " B, "
+             << c.bytes_resident_at_unmap << " B resident)";
 }
 
 #endif

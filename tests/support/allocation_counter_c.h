@@ -19,6 +19,9 @@ struct spectra_allocation_counts {
   long unmaps; /* munmap, and mremap's release of the old one */
   size_t bytes_mapped;
   size_t bytes_unmapped;
+  /* Of the bytes munmap released, those resident when it was called (by
+   * mincore, in pages): the memory the mappings cost. */
+  size_t bytes_resident_at_unmap;
 };
 
 /* Counting covers the calling thread only, from start to stop. */
