@@ -117,9 +117,11 @@ void *mmap(void *address, size_t length, int prot, int flags, int fd, off_t offs
   return (void *)result;
 }
 
-/* Bytes of [address, address + length) in resident pages. */
+/* Bytes of [address, address + length) in resident pages. A small buffer on
+ * the stack: a thread-local one would be carved from the top of every
+ * thread's stack, small ones included. */
 static size_t resident_bytes(void *address, size_t length) {
-  static __thread unsigned char in_core[1 << 16];
+  unsigned char in_core[256];
   const size_t page = (size_t)sysconf(_SC_PAGESIZE);
   size_t resident = 0;
   for (size_t offset = 0; offset < length; offset += sizeof in_core * page) {
