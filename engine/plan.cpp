@@ -25,14 +25,15 @@ int32_t split_into_passes(const Plan& plan, Pass* passes) {
   return count;
 }
 
-// The cache that the cache-blocked schedule keeps a range in: this machine's
-// L2, 2 MiB per core. Where both arrays (16 bytes per value in each) fit it,
-// the passes already run from it and the schedule was measured to cost more
-// than it saves (2^16: 0.91-0.95 ms against 0.85; 44100 and 48000: 0-3 %
-// slower); above it, at 107520 and 2^18 to 2^20, it saves 4-10 %.
+// Both arrays' size (16 bytes per value in each) from which the passes are
+// cache-blocked: 2 MiB, twice this machine's L2 (1 MiB per core). Up to it
+// the schedule was measured to cost more than it saves (2^16: 0.91-0.95 ms
+// against 0.85; 44100 and 48000: 0-3 % slower), and with the threshold at the
+// L2's own size no length measured differently; above it, at 107520 and
+// 2^18 to 2^20, it saves 4-10 %.
 constexpr int64_t kCacheBytes = int64_t(2) << 20;
 
-// Bytes that one range may take in its compact arrays: half that cache, so
+// Bytes that one range may take in its compact arrays: the L2's 1 MiB, so
 // that the range stays there while the passes between its first and its last
 // run on it.
 constexpr int64_t kRangeBytes = kCacheBytes / 2;
