@@ -165,12 +165,8 @@ struct SharedRows {
            Factor* out) const {
     const double q = double(k) * depth.s;
     if (table.entries != nullptr && k > 0 && (k & (k - 1)) == 0) {
-      const int32_t shift = table.shift + __builtin_ctz(unsigned(k));
-      const int64_t limit = (table.count + (int64_t(1) << shift) - 1) >> shift;
-      const int32_t end = r_end < limit ? r_end : (r_begin > limit ? r_begin : int32_t(limit));
-      for (int32_t r = r_begin; r < end; ++r) out[r - r_begin] = table.entries[int64_t(r) << shift];
-      runs.add_each(r_end - end, [=](int32_t i) { return q * double(end + i); },
-                    out + (end - r_begin));
+      read_then_evaluate(table.entries, table.shift + __builtin_ctz(unsigned(k)), table.count, q,
+                         r_begin, r_end, runs, out);
       return;
     }
     if (entries == nullptr || k == 0) {
@@ -190,12 +186,21 @@ struct SharedRows {
                     [=](int32_t i) { return q * double(r_begin + from + 2 * i); }, out + from, 2);
       return;
     }
-    // An even row reads 2^a * r (even) from row k >> a while that is below t.
-    const int32_t limit = int32_t((int64_t(depth.t) + (int64_t(1) << a) - 1) >> a);
-    const int32_t shared_end = r_end < limit ? r_end : (r_begin > limit ? r_begin : limit);
-    for (int32_t r = r_begin; r < shared_end; ++r) out[r - r_begin] = shared[(r << a) / 2];
-    runs.add_each(r_end - shared_end, [=](int32_t i) { return q * double(shared_end + i); },
-                  out + (shared_end - r_begin));
+    // An even row reads 2^a * r (even) from row k >> a, at index 2^(a-1) * r,
+    // while 2^a * r is below t.
+    read_then_evaluate(shared, a - 1, (int64_t(depth.t) + 1) / 2, q, r_begin, r_end, runs, out);
+  }
+
+ private:
+  // out[r - r_begin] = entries[r << shift] while that index is below count,
+  // the rest of [r_begin, r_end) evaluated at angle q * r.
+  static void read_then_evaluate(const Factor* entries, int shift, int64_t count, double q,
+                                 int32_t r_begin, int32_t r_end, FactorRuns& runs, Factor* out) {
+    const int64_t limit = (count + (int64_t(1) << shift) - 1) >> shift;
+    const int32_t end = r_end < limit ? r_end : (r_begin > limit ? r_begin : int32_t(limit));
+    for (int32_t r = r_begin; r < end; ++r) out[r - r_begin] = entries[int64_t(r) << shift];
+    runs.add_each(r_end - end, [=](int32_t i) { return q * double(end + i); },
+                  out + (end - r_begin));
   }
 };
 

@@ -89,14 +89,7 @@ class FactorRuns {
   FactorRuns& operator=(const FactorRuns&) = delete;
 
   void add(double angle, Factor* out) {
-    if (angle == 0.0) {
-      out->re = 1.0;
-      out->im = angle;
-      return;
-    }
-    angle_[pending_] = angle;
-    out_[pending_] = out;
-    if (++pending_ == kFactorRun) flush();
+    add_each(1, [=](int32_t) { return angle; }, out);
   }
 
   // add(angle(i), &out[i * stride]) for i < count. The count of pending
