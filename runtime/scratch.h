@@ -30,8 +30,9 @@ struct ScratchNeed {
 // the caller's array, to a cache line. A pass reads one of the two arrays and
 // writes the other at equal offsets; where those offsets share their low 12
 // bits the processor takes loads for stores to the same place and waits on
-// them (measured with a caller's array 16 bytes into its page: 2^14 to 2^20
-// 8-10 % slower than with the stagger; no change for a 64-byte-aligned one).
+// them (measured with a caller's array 16 bytes into its page: 8192, 2^16
+// and 2^18 9-13 % slower without the stagger; no change for a 64-byte-aligned
+// one).
 inline size_t stagger_from(const void* data) {
   const size_t page_offset = reinterpret_cast<uintptr_t>(data) % 4096;
   return (page_offset + 1024) % 4096 / 64 * 64;
