@@ -181,6 +181,14 @@ struct PassLayout {
         out_k(blocks.out.m) {}
 
   auto in(ptrdiff_t r, ptrdiff_t j, ptrdiff_t c) const { return src.at(r * in_r + j * in_j + c); }
+  // The same layout with the source's row src_row and the destination's row
+  // dst_row as row 0.
+  PassLayout rows_from(ptrdiff_t src_row, ptrdiff_t dst_row) const {
+    PassLayout moved = *this;
+    moved.src = src.from(src_row * in_r);
+    moved.dst = dst.from(dst_row * out_r);
+    return moved;
+  }
   auto out(ptrdiff_t r, ptrdiff_t k, ptrdiff_t c) const {
     return dst.at(r * out_r + k * out_k + c);
   }

@@ -79,6 +79,32 @@ void choose_blocked_schedule(Plan* plan, double* space, size_t space_doubles) {
   }
 }
 
+// Fewest residues a block of the residue-blocked schedule may hold: its first
+// pass reads each of its 2^L rows in a run of that many values.
+constexpr int32_t kMinResidueRun = 64;
+
+// The longest odd run of leading radix-2 groups, before the cache-blocked
+// passes or at their start and short of the last pass, whose residue blocks
+// of at least kMinResidueRun residues fit kRangeBytes in two compact arrays;
+// the run is the largest divisor of the residue count that fits. At least
+// three passes, or none: a single pass gains nothing by it.
+void choose_residue_schedule(Plan* plan) {
+  if (32 * int64_t(plan->depth[0].n) <= kCacheBytes || plan->radix2_table == nullptr) return;
+  int32_t depths = 0;
+  for (int32_t p = 0; p < plan->blocked_from && p + 1 < plan->passes; ++p) {
+    const Pass pass = plan->pass[p];
+    if (pass.count < 2 || pass.first + pass.count > plan->radix2_depths) return;
+    depths += pass.count;
+    if (p % 2 == 1 || p < 2) continue;
+    const int32_t residues = plan->depth[0].n >> depths;
+    const int64_t most = kRangeBytes / (int64_t(32) << depths);
+    int32_t run = int32_t(most < residues / 2 ? most : residues / 2);
+    while (run >= kMinResidueRun && residues % run != 0) --run;
+    if (run < kMinResidueRun) return;
+    set_residue_schedule(plan, p + 1, run);
+  }
+}
+
 }  // namespace
 
 Plan make_plan(int32_t n, double s) {
@@ -105,6 +131,7 @@ Plan make_plan(int32_t n, double s) {
   plan.passes = plan.depths > 0 ? split_into_passes(plan, plan.pass) : 0;
   plan.radix2_base = 0;
   set_blocked_schedule(&plan, plan.passes, 0, nullptr);
+  set_residue_schedule(&plan, 0, 0);
   return plan;
 }
 
@@ -127,7 +154,10 @@ void attach_twiddle_table(Plan* plan, double* table) {
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;
   plan->radix2_depths = depths;
   plan->radix2_table = entries;
-  if (first.n % 4 == 0) choose_blocked_schedule(plan, table, twiddle_table_doubles(first.n));
+  if (first.n % 4 == 0) {
+    choose_blocked_schedule(plan, table, twiddle_table_doubles(first.n));
+    choose_residue_schedule(plan);
+  }
 }
 
 size_t blocked_space_doubles(const Plan& plan) {
@@ -147,6 +177,11 @@ void set_blocked_schedule(Plan* plan, int32_t from, int32_t range, double* space
   plan->blocked_from = from;
   plan->block_range = range;
   plan->blocked_space = space;
+}
+
+void set_residue_schedule(Plan* plan, int32_t passes, int32_t run) {
+  plan->residue_passes = passes;
+  plan->residue_run = run;
 }
 
 }  // namespace spectra

@@ -72,6 +72,14 @@ struct Plan {
   // copy in blocked_space, before the next range is touched.
   // blocked_from == passes: no pass is blocked.
   int32_t blocked_from;
+  // The residue-blocked schedule (see run_plan.h), which comes before it: the
+  // first residue_passes passes (0: none; else an odd count of radix-2
+  // groups within the leading radix-2 depths, all reading the radix-2 table,
+  // ending before blocked_from or at it) run block of residues by block of
+  // residues, residue_run residues at a time (a divisor of the residue
+  // count n >> L, L the depths of those passes).
+  int32_t residue_passes;
+  int32_t residue_run;
   int32_t block_range;
   // blocked_space_doubles(*this) doubles; the radix-2 table's memory, whose
   // entries the passes from blocked_from on no longer need.
@@ -118,6 +126,11 @@ inline size_t twiddle_table_doubles(int32_t n) {
 // outgrow the cache, sets up the cache-blocked schedule in its memory; in any
 // case offers it to the odd radices as row_space.
 void attach_twiddle_table(Plan* plan, double* table);
+
+// Sets plan's residue-blocked schedule to its first `passes` passes in runs
+// of `run` residues (passes == 0: none): only for a schedule the plan's shape
+// allows (see Plan; the tests force small ones with it).
+void set_residue_schedule(Plan* plan, int32_t passes, int32_t run);
 
 // Doubles the cache-blocked schedule of plan takes in plan.blocked_space: the
 // radix-2 entries its passes still need (when they start within the leading

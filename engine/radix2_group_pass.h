@@ -130,19 +130,38 @@ void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
   }
 }
 
-// Depths first .. first+G-1, all radix 2 with a finite step. With tg == 1
-// (the group ends the transform) the pass may run in place.
+// Which of a depth's rows a pass's rows stand for. A pass over the whole
+// depth runs its rows as they are; a pass of the residue-blocked schedule
+// (see run_plan.h) runs the rows of one block of residues, its local row
+// u*run + i (i < run) standing for row first + i + u*stride of the depth, and
+// its first pass reads them where they are in the whole array.
+struct RowMap {
+  int32_t first, run, stride;
+  bool gathers;
+
+  int32_t row(int32_t local) const { return first + local % run + local / run * stride; }
+};
+
+inline RowMap whole_rows(int32_t rows) { return {0, rows, rows, false}; }
+
+// Depths first .. first+G-1, all radix 2 with a finite step, on the rows of
+// the depth that `rows` gives. With tg == 1 (the group ends the transform)
+// the pass may run in place.
 template <class O, int G, class Src, class Dst>
 void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table,
-                  BlockRange blocks) {
-  const int32_t tg = first->n >> G;
-  const PassLayout<Src, Dst> io = {src, dst, tg, 1 << G, blocks};
+                  BlockRange blocks, RowMap rows) {
+  const int32_t depth_tg = first->n >> G;
+  const int32_t tg = depth_tg / rows.stride * rows.run;
+  const PassLayout<Src, Dst> io = {src, dst, rows.gathers ? depth_tg : tg, 1 << G, blocks};
   GroupFactors gf;
-  alignas(64) Factor rows[(1 << G) - 1][kGroupChunk];
+  alignas(64) Factor rows_of[(1 << G) - 1][kGroupChunk];
   gf.zero = unit_factor(0.0 * first->s);
   gf.inner = table.entries ? table.inner : unit_factor(double(first->t) * (1.0 * first->s));
-  for (int32_t r_begin = 0; r_begin < tg; r_begin += kGroupChunk) {
-    const int32_t r_end = min_of(tg, r_begin + kGroupChunk);
+  for (int32_t r_begin = 0; r_begin < tg;) {
+    // A chunk stays within one run, whose rows are consecutive in the depth.
+    const int32_t run_end = (r_begin / rows.run + 1) * rows.run;
+    const int32_t r_end = min_of(min_of(tg, r_begin + kGroupChunk), run_end);
+    const int32_t row_at = rows.row(r_begin);
     O::before_sine_cosine();
     FactorRuns runs;
     int row = 0;
@@ -151,25 +170,28 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
       Radix2Table level = table;
       level.shift = table.shift + l;
       for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
-        level.twiddles(r_begin + i * tg, r_end - r_begin, q1, runs, rows[row]);
-        gf.twiddles[l][i] = rows[row];
+        level.twiddles(row_at + i * depth_tg, r_end - r_begin, q1, runs, rows_of[row]);
+        gf.twiddles[l][i] = rows_of[row];
       }
     }
     runs.flush();
+    const PassLayout<Src, Dst> chunk = io.rows_from(rows.gathers ? row_at : r_begin, r_begin);
+    const int32_t count = r_end - r_begin;
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
-      if (io.m % W::kComplex == 0) {
-        radix2_group_across_blocks<W, G>(io, r_begin, r_end, gf);
+      if (chunk.m % W::kComplex == 0) {
+        radix2_group_across_blocks<W, G>(chunk, 0, count, gf);
         return true;
       }
       if constexpr (W::kComplex > 1) {
-        if (io.m == 1) {
-          radix2_group_across_r<W, G>(io, r_begin, r_end, gf);
+        if (chunk.m == 1) {
+          radix2_group_across_r<W, G>(chunk, 0, count, gf);
           return true;
         }
       }
       return false;
     });
+    r_begin = r_end;
   }
 }
 

@@ -37,9 +37,9 @@ void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange b
   const Depth* first = &plan->depth[pass.first];
   const Radix2Table table = table_for(plan, pass);
   if (pass.count == 3)
-    radix2_group<O, 3>(first, src, dst, table, blocks);
+    radix2_group<O, 3>(first, src, dst, table, blocks, whole_rows(first->n >> 3));
   else if (pass.count == 2)
-    radix2_group<O, 2>(first, src, dst, table, blocks);
+    radix2_group<O, 2>(first, src, dst, table, blocks, whole_rows(first->n >> 2));
   else
     radix2_depth<O>(*first, src, dst, table, blocks);
 }
@@ -176,13 +176,62 @@ void run_blocked_passes(const Plan* plan, Src src, Data data, Work work) {
   }
 }
 
-// The passes before plan->blocked_from sweep all blocks of their depth, one
-// pass after another; the rest run range by range (run_blocked_passes).
+// A radix-2 group on the rows `rows` gives.
+template <class O, class Src, class Dst>
+void run_group_on_rows(const Plan* plan, Pass pass, Src src, Dst dst, RowMap rows) {
+  const Depth* first = &plan->depth[pass.first];
+  const Radix2Table table = table_for(plan, pass);
+  const BlockRange blocks = all_blocks(first->m);
+  if (pass.count == 3)
+    radix2_group<O, 3>(first, src, dst, table, blocks, rows);
+  else
+    radix2_group<O, 2>(first, src, dst, table, blocks, rows);
+}
+
+// The residue-blocked passes (see Plan), from DATA into WORK. Their L depths
+// are all radix 2, and every row r of each of them combines only values whose
+// index is congruent to r modulo T = n >> L: for each residue r < T they are
+// a transform of the 2^L values at r + j*T (j < 2^L), which end at
+// [r << L, (r + 1) << L). So a block of `run` consecutive residues
+// [r0, r0 + run) owns its values until then, and runs these passes on a
+// compact array of 2^L * run values laid out as a transform of that length:
+// its local row u*run + i stands for the depth's row r0 + i + u*T (RowMap),
+// whose twiddles it takes. The first pass reads the block's values from DATA
+// where they are; the last (an odd count: the first writes where the last
+// does) writes them to their place in WORK; the passes between use the next
+// block's place in WORK, not written yet, or for the last block DATA, every
+// value of which its first pass has read. Every value gets the operations of
+// the straightforward schedule.
+template <class O, class Data, class Work>
+void run_residue_passes(const Plan* plan, Data data, Work work) {
+  const int32_t passes = plan->residue_passes;
+  const Pass last = plan->pass[passes - 1];
+  const int32_t depths = last.first + last.count;
+  const int32_t residues = plan->depth[0].n >> depths;
+  const int32_t run = plan->residue_run;
+  for (int32_t r0 = 0; r0 < residues; r0 += run) {
+    const Work place = work.from(ptrdiff_t(r0) << depths);
+    const Work spare = r0 + run < residues ? work.from(ptrdiff_t(r0 + run) << depths) : data;
+    run_group_on_rows<O>(plan, plan->pass[0], data, place, RowMap{r0, run, residues, true});
+    for (int32_t p = 1; p < passes; ++p) {
+      const RowMap rows = {r0, run, residues, false};
+      if (p % 2 == 1)
+        run_group_on_rows<O>(plan, plan->pass[p], place, spare, rows);
+      else
+        run_group_on_rows<O>(plan, plan->pass[p], spare, place, rows);
+    }
+  }
+}
+
+// The residue-blocked passes first, if any; then the passes before
+// plan->blocked_from sweep all blocks of their depth, one pass after
+// another; the rest run range by range (run_blocked_passes).
 template <class O, class Data, class Work>
 void run_plan(const Plan* plan, Data data, Work work) {
   static_assert(spectra::kMaxGroup == 3, "run_radix2_pass runs groups of 2 and 3 depths");
   const int32_t blocked_from = plan->blocked_from;
-  for (int32_t p = 0; p < blocked_from && p < plan->passes; ++p) {
+  if (plan->residue_passes > 0) run_residue_passes<O>(plan, data, work);
+  for (int32_t p = plan->residue_passes; p < blocked_from && p < plan->passes; ++p) {
     const int32_t m = plan->depth[plan->pass[p].first].m;
     run_pass_of_plan<O>(plan, p, data, work, all_blocks(m));
   }

@@ -51,9 +51,12 @@ class EnginePath : public testing::TestWithParam<Path> {
   //
   // A forced schedule replaces the one the plan chose: the passes from
   // `from` on run range by range, in the table's memory as the entries do
-  // when it has room, else in memory of their own (NaNs and a guard too).
+  // when it has room, else in memory of their own (NaNs and a guard too);
+  // the first residue_passes passes run block of residues by block of
+  // residues, residue_run at a time.
   struct Schedule {
     int32_t from, range;
+    int32_t residue_passes = 0, residue_run = 0;
   };
   void expect_same_as_oracle(int32_t n, double step,
                              const std::vector<double>& input,
@@ -68,6 +71,7 @@ class EnginePath : public testing::TestWithParam<Path> {
       if (table_doubles > 0) spectra::attach_twiddle_table(&plan, table.data());
       std::vector<double> space;
       if (forced != nullptr) {
+        spectra::set_residue_schedule(&plan, forced->residue_passes, forced->residue_run);
         spectra::set_blocked_schedule(&plan, forced->from, forced->range, nullptr);
         const size_t need = spectra::blocked_space_doubles(plan);
         if (need <= table_doubles) {
@@ -94,7 +98,10 @@ class EnginePath : public testing::TestWithParam<Path> {
       ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n << " step=" << step
                          << (with_table ? " with table" : "") << (split ? " split" : "")
                          << (forced ? " blocked from pass " + std::to_string(forced->from) +
-                                          " in ranges of " + std::to_string(forced->range)
+                                          " in ranges of " + std::to_string(forced->range) +
+                                          ", residues through pass " +
+                                          std::to_string(forced->residue_passes) + " in runs of " +
+                                          std::to_string(forced->residue_run)
                                     : std::string())
                          << " double " << bad << ": path " << data[bad] << ", procedure "
                          << expected[bad];
@@ -173,10 +180,43 @@ TEST_P(EnginePath, BlockedScheduleAtEverySplit) {
   }
 }
 
-// The schedule the plan chooses for itself where the arrays outgrow the cache
-// (lengths the sweeps above do not reach, where the entries take it with the
-// table's memory as its space), bit for bit against the same plan with every
-// pass over all blocks.
+// The residue-blocked schedule at lengths short enough to try every odd
+// count of leading radix-2 groups and every run of residues (the libraries
+// choose it only for long arrays): runs of one residue, runs that do not fill
+// a vector or end mid-vector, one block of all residues, groups of two and
+// three, before passes over all blocks, before cache-blocked ones and before
+// other radices.
+TEST_P(EnginePath, ResidueScheduleAtEveryRun) {
+  for (int32_t n : {64, 512, 1024, 4096, 3 << 9, 5 * 7 << 7, 1 << 13}) {
+    const auto input = testing_support::random_values(2 * size_t(n), 17 * n);
+    const spectra::Plan plan = spectra::make_plan(n, -6.283185307179586 / n);
+    int32_t depths = 0;
+    for (int32_t passes = 1; passes < plan.passes; ++passes) {
+      const spectra::Pass last = plan.pass[passes - 1];
+      if (last.count < 2 || plan.depth[last.first + last.count - 1].d != 2) break;
+      depths += last.count;
+      if (passes % 2 == 0) continue;
+      const int32_t residues = n >> depths;
+      for (int32_t run = 1; run <= residues; ++run) {
+        if (residues % run != 0) continue;
+        for (int32_t from : {plan.passes, passes}) {
+          Schedule schedule = {from, 0, passes, run};
+          if (from < plan.passes) {
+            const int32_t m = plan.depth[plan.pass[from].first].m;
+            if (from + 1 >= plan.passes || m < 4) continue;
+            schedule.range = m / 2;
+          }
+          expect_same_as_oracle(n, -6.283185307179586 / n, input, true, &schedule);
+        }
+      }
+    }
+  }
+}
+
+// The schedules the plan chooses for itself where the arrays outgrow the
+// cache (lengths the sweeps above do not reach: blocks of residues, then
+// ranges of blocks in the table's memory), bit for bit against the same plan
+// with every pass over all blocks.
 TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
   for (int32_t n : {1 << 17, 107520, 3 << 16}) {
     const auto input = testing_support::random_values(2 * size_t(n), 13 * n);
@@ -185,10 +225,13 @@ TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
       std::vector<double> table(spectra::twiddle_table_doubles(n));
       spectra::Plan plan = spectra::make_plan(n, 6.283185307179586 / n);
       spectra::attach_twiddle_table(&plan, table.data());
-      if (blocked)
+      if (blocked) {
         ASSERT_LT(plan.blocked_from, plan.passes) << "n=" << n << " is not blocked";
-      else
+        ASSERT_GT(plan.residue_passes, 0) << "n=" << n << " has no residue blocks";
+      } else {
         spectra::set_blocked_schedule(&plan, plan.passes, 0, nullptr);
+        spectra::set_residue_schedule(&plan, 0, 0);
+      }
       std::vector<double> re(n), im(n), work(2 * size_t(n));
       for (size_t p = 0; p < size_t(n); ++p) re[p] = input[2 * p], im[p] = input[2 * p + 1];
       spectra::split_path_function(GetParam())(&plan, re.data(), im.data(), work.data());
