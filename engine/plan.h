@@ -72,18 +72,18 @@ struct Plan {
   // copy in blocked_space, before the next range is touched.
   // blocked_from == passes: no pass is blocked.
   int32_t blocked_from;
-  // The residue-blocked schedule (see run_plan.h), which comes before it: the
-  // first residue_passes passes (0: none; else an odd count of radix-2
-  // groups within the leading radix-2 depths, all reading the radix-2 table,
-  // ending before blocked_from or at it) run block of residues by block of
-  // residues, residue_run residues at a time (a divisor of the residue
-  // count n >> L, L the depths of those passes).
-  int32_t residue_passes;
-  int32_t residue_run;
   int32_t block_range;
   // blocked_space_doubles(*this) doubles; the radix-2 table's memory, whose
   // entries the passes from blocked_from on no longer need.
   double* blocked_space;
+  // The residue-blocked schedule (see run_plan.h), before the cache-blocked
+  // one: the first residue_passes passes (0: none; else an odd count of
+  // radix-2 groups within the leading radix-2 depths, all reading the
+  // radix-2 table, ending before blocked_from or at it) run block of
+  // residues by block of residues, residue_run residues at a time (a divisor
+  // of the residue count n >> L, L the depths of those passes).
+  int32_t residue_passes;
+  int32_t residue_run;
   // Optional (null when absent): room for row_space_factors factors that a
   // depth of radix 3 to 13 fills and reads within its own pass (see
   // small_radix_pass.h); the table's memory, which the leading radix-2
