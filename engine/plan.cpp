@@ -147,7 +147,14 @@ void attach_twiddle_table(Plan* plan, double* table) {
   // t, or below t - 1 where t is odd.
   Factor* entries = reinterpret_cast<Factor*>(table);
   const int32_t count = first.t / 2;
-  factors_of(count, [=](int32_t i) { return q1 * double(2 * i); }, entries);
+  // Entry i is the factor of q1 * 2i: only entry 0 has a zero angle where
+  // the step is not zero.
+  if (q1 != 0.0 && count > 1) {
+    factors_of(1, [=](int32_t) { return q1 * 0.0; }, entries);
+    factors_of_nonzero(count - 1, [=](int32_t i) { return q1 * double(2 * (i + 1)); }, entries + 1);
+  } else {
+    factors_of(count, [=](int32_t i) { return q1 * double(2 * i); }, entries);
+  }
   plan->radix2_entries = count;
   plan->radix2_inner = unit_factor(double(first.t) * q1);
   int32_t depths = 0;
