@@ -31,27 +31,17 @@ inline Radix2Table table_for(const Plan* plan, Pass pass) {
   return table;
 }
 
-// A radix-2 group (two or three depths) on the given blocks and on the rows
-// `rows` gives.
-template <class O, class Src, class Dst>
-void run_radix2_group(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks,
-                      RowMap rows) {
-  const Depth* first = &plan->depth[pass.first];
-  const Radix2Table table = table_for(plan, pass);
-  if (pass.count == 3)
-    radix2_group<O, 3>(first, src, dst, table, blocks, rows);
-  else
-    radix2_group<O, 2>(first, src, dst, table, blocks, rows);
-}
-
 // A pass of one to three radix-2 depths; the only kind that may run in place.
 template <class O, class Src, class Dst>
 void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
-  if (pass.count > 1)
-    run_radix2_group<O>(plan, pass, src, dst, blocks, whole_rows(first->n >> pass.count));
+  const Radix2Table table = table_for(plan, pass);
+  if (pass.count == 3)
+    radix2_group<O, 3>(first, src, dst, table, blocks, whole_rows(first->n >> 3));
+  else if (pass.count == 2)
+    radix2_group<O, 2>(first, src, dst, table, blocks, whole_rows(first->n >> 2));
   else
-    radix2_depth<O>(*first, src, dst, table_for(plan, pass), blocks);
+    radix2_depth<O>(*first, src, dst, table, blocks);
 }
 
 // The radix-2 table's rows for the depth right after the leading radix-2
@@ -186,6 +176,18 @@ void run_blocked_passes(const Plan* plan, Src src, Data data, Work work) {
   }
 }
 
+// A radix-2 group on the rows `rows` gives.
+template <class O, class Src, class Dst>
+void run_group_on_rows(const Plan* plan, Pass pass, Src src, Dst dst, RowMap rows) {
+  const Depth* first = &plan->depth[pass.first];
+  const Radix2Table table = table_for(plan, pass);
+  const BlockRange blocks = all_blocks(first->m);
+  if (pass.count == 3)
+    radix2_group<O, 3>(first, src, dst, table, blocks, rows);
+  else
+    radix2_group<O, 2>(first, src, dst, table, blocks, rows);
+}
+
 // The residue-blocked passes (see Plan), from DATA into WORK. Their L depths
 // are all radix 2, and every row r of each of them combines only values whose
 // index is congruent to r modulo T = n >> L: for each residue r < T they are
@@ -210,15 +212,13 @@ void run_residue_passes(const Plan* plan, Data data, Work work) {
   for (int32_t r0 = 0; r0 < residues; r0 += run) {
     const Work place = work.from(ptrdiff_t(r0) << depths);
     const Work spare = r0 + run < residues ? work.from(ptrdiff_t(r0 + run) << depths) : data;
-    const auto blocks = [&](int32_t p) { return all_blocks(plan->depth[plan->pass[p].first].m); };
-    run_radix2_group<O>(plan, plan->pass[0], data, place, blocks(0),
-                        RowMap{r0, run, residues, true});
-    const RowMap rows = {r0, run, residues, false};
+    run_group_on_rows<O>(plan, plan->pass[0], data, place, RowMap{r0, run, residues, true});
     for (int32_t p = 1; p < passes; ++p) {
+      const RowMap rows = {r0, run, residues, false};
       if (p % 2 == 1)
-        run_radix2_group<O>(plan, plan->pass[p], place, spare, blocks(p), rows);
+        run_group_on_rows<O>(plan, plan->pass[p], place, spare, rows);
       else
-        run_radix2_group<O>(plan, plan->pass[p], spare, place, blocks(p), rows);
+        run_group_on_rows<O>(plan, plan->pass[p], spare, place, rows);
     }
   }
 }
