@@ -16,27 +16,38 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 // mmap rather than malloc: the call uses no heap and touches no allocator
 // state, and a failure is a clean status.
 //
-// Fresh 4 KiB pages cost a fault each (about 2 us here, clearing included),
-// and faults are a large share of a mid-sized transform: 235 of them, 0.45 ms
-// of 1.3, at N = 30030. Scratch of a sixteenth of a huge page or more is
-// therefore mapped with one huge page of slack, so that a 2 MiB-aligned range
-// inside it can be marked MADV_HUGEPAGE: the kernel then backs it with one
-// fault per 2 MiB, which costs about as much as 32 small ones (measured: the
-// two are even at 128 KiB; at N = 8192, 160 KiB, one huge page took about
-// 0.17 ms a call against 0.185 with 40 small ones, and 0.16-0.17 against
-// 0.22 with 56 for REALSPEC). Only the aligned range is ever touched; the
-// slack stays unbacked. The memory obtained is the scratch rounded up to
-// whole 2 MiB pages: at most sixteen times the scratch at the threshold.
+// Fresh 4 KiB pages cost a fault each, clearing included, and faults are a
+// large share of a mid-sized transform. What one costs depends on the host:
+// about 2 us on one virtual machine this was measured on (235 faults, 0.45 ms
+// of 1.3, at N = 30030), 12 us on another. A huge page costs about the same
+// on both, 65 us: clearing 2 MiB. Scratch of a thirty-second of a huge page
+// or more (64 KiB) is therefore mapped with one huge page of slack, so that
+// a 2 MiB-aligned range inside it can be marked MADV_HUGEPAGE: the kernel
+// then backs it with one fault per 2 MiB. Measured: on the first host the
+// two were even at 128 KiB (N = 8192, 160 KiB: 0.17 ms a call against 0.185
+// with 40 small pages); on the second, at 64 KiB a huge page takes 66 us
+// against 119 for 16 small ones filled by the mmap, and CPLXSPEC at N = 5000
+// and 6000 runs twice as fast with it. At 64 KiB a wrong guess costs the
+// first host about 35 us a call and the second about 50. Only the aligned
+// range is ever touched; the slack stays unbacked. The memory obtained is
+// the scratch rounded up to whole 2 MiB pages: at most 32 times the scratch
+// at the threshold.
 // One mmap and one munmap per call, of the same range. The stagger moves the
 // block only where the huge pages have room for it past the scratch, so the
 // memory touched stays the scratch rounded up to whole huge pages (at 2^20,
 // whose scratch is exactly 10 of them, there is none).
 Scratch map_scratch(size_t bytes, size_t stagger) {
   Scratch scratch = {nullptr, nullptr, 0};
-  const bool huge = 16 * bytes >= kHugePage;
+  const bool huge = 32 * bytes >= kHugePage;
   const size_t length = huge ? round_up(bytes, kHugePage) + kHugePage : bytes;
+  // Small pages are faulted in by the mmap itself: every one of them is
+  // touched, and one call that fills them all costs less than a trap per
+  // page (7 us a page against 12 on the second host above; REALSPEC at
+  // N = 3000 and 4096, 9 and 12 pages, 30 % faster). Huge pages must wait
+  // for the advice below, or they would be filled as small ones.
+  const int populate = huge ? 0 : MAP_POPULATE;
   void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                       MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
   if (mapping == MAP_FAILED) return scratch;
   scratch.mapping = mapping;
   scratch.length = length;

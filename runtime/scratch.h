@@ -56,8 +56,9 @@ void unmap_scratch(const Scratch& scratch);
 // either way. Returns kStatusOk, or kStatusNoMemory without running the job
 // when the memory cannot be had. The scratch is gone on return.
 //
-// Fresh 4 KiB pages cost a fault each, about 2 us here, so as much as fits
-// the limit stays on the stack, in this order: everything; the two arrays
+// Fresh pages cost a fault each, 2 to 12 us on the hosts measured (see
+// map_scratch), so as much as fits the limit stays on the stack, in this
+// order: everything; the two arrays
 // (the table left out: its pages cost more than the angles it saves at these
 // lengths); the first array, with the rest mapped; else all of it mapped.
 template <class Job>

@@ -125,7 +125,7 @@ TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
 }
 
 // Above the limit each call maps what of its scratch is not on the stack,
-// once: exactly that while it is below 128 KiB (4 KiB pages), rounded up to
+// once: exactly that while it is below 64 KiB (4 KiB pages), rounded up to
 // 2 MiB pages beyond, plus one 2 MiB page of slack that is never touched:
 // what is resident when the mapping goes is at most the scratch in whole
 // pages of the size it asked for.
@@ -150,7 +150,7 @@ TEST(HeapAndMappings, BalancedAboveTheLimit) {
         EXPECT_TRUE(testing_support::mappings_balanced(counts))
             << name_of(library) << " n=" << n << ": " << counts;
         const size_t mapped = scratch_mapped(library, n);
-        if (mapped < 128 * 1024) {
+        if (mapped < 64 * 1024) {
           EXPECT_EQ(counts.bytes_mapped, mapped) << name_of(library) << " n=" << n;
           const size_t page = testing_support::page_size();
           EXPECT_LE(counts.bytes_resident_at_unmap, (mapped + page - 1) / page * page)
