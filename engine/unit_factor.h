@@ -30,12 +30,15 @@ constexpr int32_t kFactorRun = 1;
 #endif
 
 // *out[i] = the factor of angle[i] for i < count <= kFactorRun, no angle zero.
+// The angles are lost: the sines take their place, which keeps the deepest
+// stack (a radix-13 depth's frame and the sine-cosine's) half a KiB smaller.
 // The math library's results are written straight into the factor: reading
 // the two 8-byte results back as one 16-byte value right after the call
 // would stall on store forwarding.
-inline void sine_cosine_run(const double* angle, Factor* const* out, int32_t count) {
+inline void sine_cosine_run(double* angle, Factor* const* out, int32_t count) {
 #if defined(SPECTRA_EXACT_SINCOS)
-  double s[kFactorRun], c[kFactorRun];
+  double* const s = angle;
+  double c[kFactorRun];
   spectra::exact_sincos_array(angle, s, c, size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     out[i]->re = c[i];
@@ -59,7 +62,9 @@ constexpr int32_t kNonzeroTile = 64;
 template <class AngleOf>
 inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle, Factor* out) {
 #if defined(SPECTRA_EXACT_SINCOS)
-  double a[kNonzeroTile], s[kNonzeroTile], c[kNonzeroTile];
+  // The sines replace the angles, as in sine_cosine_run.
+  double a[kNonzeroTile], c[kNonzeroTile];
+  double* const s = a;
   for (int32_t i = 0; i < count; ++i)
     for (int32_t l = 0; l < lanes; ++l) a[i * lanes + l] = angle(i, l);
   spectra::exact_sincos_array(a, s, c, size_t(count * lanes));

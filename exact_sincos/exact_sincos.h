@@ -23,7 +23,8 @@ namespace spectra {
 void exact_sincos(double x, double* s, double* c);
 
 // n angles: s[i], c[i] = sin x[i], cos x[i], vectorised on the widest path
-// this CPU offers. x must not overlap s or c.
+// this CPU offers. s or c may be x itself (the sines or cosines replace the
+// angles); no other overlap is allowed.
 void exact_sincos_array(const double* x, double* s, double* c, size_t n);
 
 // Whether this CPU can run the sine-cosine's path: AVX2 here also needs FMA.

@@ -7,5 +7,5 @@
 // allows fused instructions there and nowhere else).
 extern "C" __attribute__((flatten)) void spectra_sincos_array_avx2(const double* x, double* s, double* c,
                                    size_t n) {
-  SinCosFast<4>::array(x, s, c, n);
+  SinCosFast<4, 2>::array(x, s, c, n);
 }

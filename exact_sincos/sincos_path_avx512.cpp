@@ -7,5 +7,5 @@
 // allows fused instructions there and nowhere else).
 extern "C" __attribute__((flatten)) void spectra_sincos_array_avx512(const double* x, double* s, double* c,
                                    size_t n) {
-  SinCosFast<8>::array(x, s, c, n);
+  SinCosFast<8, 8>::array(x, s, c, n);
 }

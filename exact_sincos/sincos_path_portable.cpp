@@ -7,5 +7,5 @@
 // (the library inspection allows fused instructions there and nowhere else).
 extern "C" __attribute__((flatten)) void spectra_sincos_array_portable(
     const double* x, double* s, double* c, size_t n) {
-  SinCosFast<2>::array(x, s, c, n);
+  SinCosFast<2, 2>::array(x, s, c, n);
 }

@@ -7,7 +7,7 @@
 // allows fused instructions there and nowhere else).
 extern "C" __attribute__((flatten)) void spectra_sincos_array_sse2(const double* x, double* s, double* c,
                                    size_t n) {
-  SinCosFast<2>::array(x, s, c, n);
+  SinCosFast<2, 2>::array(x, s, c, n);
 }
 
 #if defined(SPECTRA_SINCOS_COUNTERS)
@@ -30,9 +30,9 @@ void parts_of(double x, double out[6]) {
 // Test builds: the double-doubles and error bounds of each stage for one
 // angle of its range.
 extern "C" void spectra_sincos_fast_parts(double x, double out[6]) {
-  parts_of<SinCosFast<2>::Careful>(x, out);
+  parts_of<SinCosFast<2, 2>::Careful>(x, out);
 }
 extern "C" void spectra_sincos_quick_parts(double x, double out[6]) {
-  parts_of<SinCosFast<2>::Quick>(x, out);
+  parts_of<SinCosFast<2, 2>::Quick>(x, out);
 }
 #endif
