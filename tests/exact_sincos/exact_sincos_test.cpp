@@ -427,6 +427,17 @@ TEST_F(ExactSincos, EveryPathGivesTheSameBits) {
       std::printf("[ paths       ] %s hash %016llx\n", path_name(path), (unsigned long long)h);
       EXPECT_EQ(h, reference) << path_name(path);
     }
+    // The sines or the cosines may replace the angles (the engine passes
+    // its angle arrays as the sines): the lanes the quick stage defers and
+    // the huge arguments must still see their own angle.
+    std::vector<double> sines_over(x), cosines(x.size());
+    spectra::exact_sincos_array_on(path, sines_over.data(), sines_over.data(), cosines.data(),
+                                   x.size());
+    EXPECT_EQ(hash_of(sines_over, cosines), h) << path_name(path) << ": sines over the angles";
+    std::vector<double> cosines_over(x), sines(x.size());
+    spectra::exact_sincos_array_on(path, cosines_over.data(), sines.data(), cosines_over.data(),
+                                   x.size());
+    EXPECT_EQ(hash_of(sines, cosines_over), h) << path_name(path) << ": cosines over the angles";
     // Short arrays end in a partial vector: each length to 17, against the
     // scalar form, on every path.
     for (size_t n = 0; n <= 17; ++n) {
