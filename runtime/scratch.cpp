@@ -9,6 +9,13 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
+// MADV_POPULATE_WRITE (Linux 5.14), for C libraries whose headers predate it.
+#if defined(MADV_POPULATE_WRITE)
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
+
 size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
 }  // namespace
@@ -59,6 +66,19 @@ Scratch map_scratch(size_t bytes, size_t stagger) {
             MADV_HUGEPAGE);
   }
   if (huge && round_up(bytes, kHugePage) - bytes >= stagger) start += stagger;
+  if (huge && round_up(bytes, kHugePage) == kHugePage) {
+    // A single huge page filled by the advice rather than a fault: 4 us
+    // less here, 2-3 % of a call at N = 8192 and 16384. Not for more pages:
+    // filling them all at once clears megabytes long before the passes
+    // reach them, out of the caches by then, where a fault clears each one
+    // just before its first use (2^18 and 2^20 measured 3-6 % slower). Only
+    // the scratch's own 4 KiB pages are named, so that without huge pages
+    // no more is filled than is touched. Advice only: kernels before 5.14
+    // refuse it and the page faults in as it is touched.
+    const uintptr_t from = round_up(reinterpret_cast<uintptr_t>(mapping), kHugePage);
+    madvise(reinterpret_cast<void*>(from), round_up(start + bytes - from, 4096),
+            kPopulateWrite);
+  }
   scratch.block = reinterpret_cast<double*>(start);
   return scratch;
 }
