@@ -58,9 +58,9 @@ void unmap_scratch(const Scratch& scratch);
 //
 // Fresh pages cost a fault each, 2 to 12 us on the hosts measured (see
 // map_scratch), so as much as fits the limit stays on the stack, in this
-// order: everything; the two arrays
-// (the table left out: its pages cost more than the angles it saves at these
-// lengths); the first array, with the rest mapped; else all of it mapped.
+// order: everything; the two arrays (the table left out: its pages cost more
+// than the angles it saves at these lengths); the first array, with the rest
+// mapped; else all of it mapped.
 template <class Job>
 int32_t with_scratch(ScratchNeed need, Job job) {
   const size_t arrays = need.first + need.second;
