@@ -110,6 +110,14 @@ struct SinCosFast {
       if (!ok[k]) defer(xv[k], s, c, p, i + k);
   }
 
+  // W values at x + i, by whichever stage their range takes.
+  static void one_vector(const double* x, double* s, double* c, size_t i, Pending* p) {
+    if (in_quick_range(load(x + i)))
+      quick_vector(x, s, c, i, p);
+    else
+      careful_vector(x, s, c, i);
+  }
+
   // From i on, K vectors at a time while all of them are in the quick range
   // (else one at a time): the K dependency chains, written one after the
   // other, overlap in the processor. Returns where it stopped.
@@ -125,12 +133,7 @@ struct SinCosFast {
         quick = quick && in_quick_range(xs[v]);
       }
       if (!quick) {
-        for (size_t j = i; j < i + K * W; j += W) {
-          if (in_quick_range(load(x + j)))
-            quick_vector(x, s, c, j, pending);
-          else
-            careful_vector(x, s, c, j);
-        }
+        for (size_t j = i; j < i + K * W; j += W) one_vector(x, s, c, j, pending);
         continue;
       }
       // The results go to memory only after every chain has run: written
@@ -166,12 +169,7 @@ struct SinCosFast {
     if constexpr (kInFlight >= 8) i = quick_blocks<8>(x, s, c, n, i, &pending);
     if constexpr (kInFlight >= 4) i = quick_blocks<4>(x, s, c, n, i, &pending);
     if constexpr (kInFlight >= 2) i = quick_blocks<2>(x, s, c, n, i, &pending);
-    for (; i + W <= n; i += W) {
-      if (in_quick_range(load(x + i)))
-        quick_vector(x, s, c, i, &pending);
-      else
-        careful_vector(x, s, c, i);
-    }
+    for (; i + W <= n; i += W) one_vector(x, s, c, i, &pending);
     if (i < n) {
       V xv = Quick::splat(1.0);
       for (size_t k = 0; i + k < n; ++k) xv[k] = x[i + k];

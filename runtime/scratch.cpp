@@ -58,15 +58,14 @@ Scratch map_scratch(size_t bytes, size_t stagger) {
   if (mapping == MAP_FAILED) return scratch;
   scratch.mapping = mapping;
   scratch.length = length;
-  uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
-  if (huge) {
-    start = round_up(start, kHugePage);
-    // Advice only: without transparent huge pages the range works as it is.
-    madvise(reinterpret_cast<void*>(start), round_up(bytes, kHugePage),
-            MADV_HUGEPAGE);
-  }
-  if (huge && round_up(bytes, kHugePage) - bytes >= stagger) start += stagger;
-  if (huge && round_up(bytes, kHugePage) == kHugePage) {
+  scratch.block = static_cast<double*>(mapping);
+  if (!huge) return scratch;
+  const uintptr_t aligned = round_up(reinterpret_cast<uintptr_t>(mapping), kHugePage);
+  const size_t huge_bytes = round_up(bytes, kHugePage);
+  // Advice only: without transparent huge pages the range works as it is.
+  madvise(reinterpret_cast<void*>(aligned), huge_bytes, MADV_HUGEPAGE);
+  const uintptr_t start = huge_bytes - bytes >= stagger ? aligned + stagger : aligned;
+  if (huge_bytes == kHugePage) {
     // A single huge page filled by the advice rather than a fault: 4 us
     // less here, 2-3 % of a call at N = 8192 and 16384. Not for more pages:
     // filling them all at once clears megabytes long before the passes
@@ -75,8 +74,7 @@ Scratch map_scratch(size_t bytes, size_t stagger) {
     // the scratch's own 4 KiB pages are named, so that without huge pages
     // no more is filled than is touched. Advice only: kernels before 5.14
     // refuse it and the page faults in as it is touched.
-    const uintptr_t from = round_up(reinterpret_cast<uintptr_t>(mapping), kHugePage);
-    madvise(reinterpret_cast<void*>(from), round_up(start + bytes - from, 4096),
+    madvise(reinterpret_cast<void*>(aligned), round_up(start + bytes - aligned, 4096),
             kPopulateWrite);
   }
   scratch.block = reinterpret_cast<double*>(start);
