@@ -164,6 +164,12 @@ struct SharedRows {
   void row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
            Factor* out) const {
     const double q = double(k) * depth.s;
+    if (k == 0 && q == 0.0) {
+      // Row 0 of a finite step: every angle q * r is q itself, a signed zero,
+      // whose factor is (1, q) without a call.
+      for (int32_t r = r_begin; r < r_end; ++r) out[r - r_begin] = {1.0, q};
+      return;
+    }
     if (table.entries != nullptr && k > 0 && (k & (k - 1)) == 0) {
       read_then_evaluate(table.entries, table.shift + __builtin_ctz(unsigned(k)), table.count, q,
                          r_begin, r_end, runs, out);
