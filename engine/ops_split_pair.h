@@ -73,15 +73,19 @@ struct SplitPair {
     L::store_pairs(im, a.im, b.im);
   }
   // Lane j of v[b] to value j*Count + b of split arrays, for Count a
-  // multiple of kComplex (a transpose of each square of kComplex registers)
-  // or half of it (L::transpose_half, whose rows are the values in order).
+  // multiple of kComplex (a transpose of each square of kComplex registers),
+  // more than kComplex (the squares, then the registers left over one value
+  // at a time) or half of kComplex (L::transpose_half, whose rows are the
+  // values in order).
   template <int Count>
-  static constexpr bool kStoresTransposed = Count % kComplex == 0 || 2 * Count == kComplex;
+  static constexpr bool kStoresTransposed =
+      Count % kComplex == 0 || Count > kComplex || 2 * Count == kComplex;
 
   template <int Count>
   static void store_transposed_split(double* re, double* im, const V* v) {
-    if constexpr (Count % kComplex == 0) {
-      for (int b = 0; b < Count; b += kComplex) {
+    if constexpr (Count >= kComplex) {
+      constexpr int kSquares = Count - Count % kComplex;
+      for (int b = 0; b < kSquares; b += kComplex) {
         R rows_re[kComplex], rows_im[kComplex];
 #pragma GCC unroll 8
         for (int i = 0; i < kComplex; ++i) {
@@ -94,6 +98,17 @@ struct SplitPair {
         for (int j = 0; j < kComplex; ++j) {
           L::store(re + j * Count + b, rows_re[j]);
           L::store(im + j * Count + b, rows_im[j]);
+        }
+      }
+#pragma GCC unroll 8
+      for (int b = kSquares; b < Count; ++b) {
+        alignas(64) double lanes_re[kComplex], lanes_im[kComplex];
+        L::store(lanes_re, v[b].re);
+        L::store(lanes_im, v[b].im);
+#pragma GCC unroll 8
+        for (int j = 0; j < kComplex; ++j) {
+          re[j * Count + b] = lanes_re[j];
+          im[j * Count + b] = lanes_im[j];
         }
       }
     } else {

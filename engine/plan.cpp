@@ -11,9 +11,27 @@ namespace {
 // every factor with k = 0 is exactly (1, 0 * s).
 bool groupable(const Depth& depth) { return depth.d == 2 && 0.0 * depth.s == 0.0; }
 
+// Whether depths i and i + 1 run as a pair (small_radix_pair_pass.h): the
+// first two depths of a transform whose two smallest prime factors are 3. On
+// its own the second depth has m = 3 blocks, too few for the widest vectors,
+// and runs on a narrow width at several times the cost of the depths after
+// it (3^10: 158 us against 25-63); in the pair it runs across r with the
+// first (3^10: 5 % faster in all). Later depths of radix 3 run at full width
+// on their own, and pairing them measured no faster: their passes are not
+// bound by the memory traffic a pair saves. Radix 5 is not paired (see
+// kPairChunk).
+bool pairable(const Plan& plan, int32_t i) {
+  return i == 0 && plan.depths >= 2 && plan.depth[0].d == 3 && plan.depth[1].d == 3;
+}
+
 int32_t split_into_passes(const Plan& plan, Pass* passes) {
   int32_t count = 0;
   for (int32_t i = 0; i < plan.depths;) {
+    if (pairable(plan, i)) {
+      passes[count++] = {i, 2};
+      i += 2;
+      continue;
+    }
     int32_t run = 0;
     while (i + run < plan.depths && groupable(plan.depth[i + run])) ++run;
     // Groups of three, and a run of four left as two of two rather than a

@@ -32,7 +32,8 @@ constexpr int kMaxDepths = 31;
 constexpr int32_t kMaxGroup = 3;
 
 // One pass over memory: `count` consecutive depths from `first`, more than
-// one only for a group of radix-2 depths.
+// one only for a group of radix-2 depths or the pair of radix-3 depths that
+// starts a transform.
 struct Pass {
   int32_t first, count;
 };
@@ -102,8 +103,9 @@ inline double angle_step(int32_t n, int32_t isign) {
 // The depths of a transform of length n >= 2 with step s, formed as the
 // recursion forms them (each sub-step is the step times the radix, rounded),
 // and the passes that run them: radix-2 depths in groups of up to three where
-// the step is finite. The passes alternate between the two arrays, so the
-// last must land in data: with an odd number of passes the last runs in place
+// the step is finite, and the first two depths as a pair where both are of
+// radix 3. The passes alternate between the two arrays, so the last must land
+// in data: with an odd number of passes the last runs in place
 // when it is radix 2 (its t is 1), or else the result is copied back. (Splitting
 // a group to even the count measured slower than the copy: the split-off
 // depth runs on blocks too few for the widest vectors.)

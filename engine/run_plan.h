@@ -13,6 +13,7 @@
 #include "plan.h"
 #include "radix2_group_pass.h"
 #include "radix2_pass.h"
+#include "small_radix_pair_pass.h"
 #include "small_radix_pass.h"
 
 namespace {
@@ -59,8 +60,10 @@ void run_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) 
   const Depth* first = &plan->depth[pass.first];
   const RowSpace rows = {plan->row_space, plan->row_space_factors};
   const TableRows table = table_rows_for(plan, pass);
-  if (pass.count > 1 || first->d == 2)
+  if (first->d == 2)
     run_radix2_pass<O>(plan, pass, src, dst, blocks);
+  else if (pass.count == 2 && first->d == 3)
+    small_radix_pair<O, 3>(first, src, dst, blocks, rows);
   else if (first->d == 3)
     small_radix_depth<O, 3>(*first, src, dst, blocks, rows, table);
   else if (first->d == 5)

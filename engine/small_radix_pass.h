@@ -150,6 +150,10 @@ struct SharedRows {
       entries = space.entries;
   }
 
+  // Row-space factors the shared rows take (none when every row evaluates
+  // its own).
+  int32_t factors_used() const { return entries ? (D - 1) / 2 * per_row : 0; }
+
   // The odd rows at even r, evaluated.
   void fill(const Depth& depth, FactorRuns& runs) const {
     for (int o = 1; o < D; o += 2) {

@@ -250,7 +250,7 @@ TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
 TEST_P(EnginePath, AnyStep) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int32_t n : {2, 3, 8, 12, 30, 64, 97, 210, 1024}) {
+  for (int32_t n : {2, 3, 8, 12, 30, 45, 64, 97, 210, 243, 1024}) {
     const auto input = testing_support::random_values(2 * size_t(n), 3 * n);
     for (double step : {0.0, -0.0, 1.0, -0.37, 123.456, 3.0e5, inf, -inf, nan})
       expect_same_as_oracle(n, step, input);

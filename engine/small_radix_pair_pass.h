@@ -1,0 +1,142 @@
+#ifndef SPECTRA_ENGINE_SMALL_RADIX_PAIR_PASS_H
+#define SPECTRA_ENGINE_SMALL_RADIX_PAIR_PASS_H
+
+// The first two depths of a transform, both of radix D, in one pass. On its own the second depth has m = D blocks, fewer than the widest
+// vectors hold, and runs on a narrow width at several times the cost of the
+// depths after it; in the pair both run with vectors across consecutive r, as
+// the first depth alone does. Between the depths the values stay in
+// registers (or spill to the stack), and each value sees the operations of
+// the two separate passes in their order, so the bits are the same.
+//
+// Seen from memory the pair is one depth of radix D*D and sub-length
+// tb = n/(D*D) (see pass_layout.h): for row r < tb, the first depth's rows
+// r + jb*tb (jb < D) read their inputs j at position r + (jb + D*j)*tb, and
+// its output k of row r + jb*tb is the second depth's input jb of block k,
+// whose output kb lands at position kb*D + k.
+
+#include <stdint.h>
+
+#include "pass_layout.h"
+#include "plan.h"
+#include "small_radix_pass.h"
+#include "vector_ops.h"
+
+namespace {
+
+// Rows per chunk of twiddles: the first depth needs D*D rows of them per
+// chunk. Radix 3 only (see make_plan): with radix 5, chunks of 16 rows were
+// 2 % faster than two passes at 5^7, but their 7.7 KiB of rows took the
+// deepest stack to 28 KiB, and chunks of 8 rows were 5 % slower.
+template <int D>
+constexpr int32_t kPairChunk = 32;
+
+template <int D>
+struct PairFactors {
+  SmallRadixFactors<D> first, second;  // inner factors; twiddles below
+  // twiddles_first[k][jb][i] = tw(r + jb*tb, k) of the first depth and
+  // twiddles_second[kb][i] = tw(r, kb) of the second, r the chunk's row i.
+  const Factor* twiddles_first[D][D];
+  const Factor* twiddles_second[D];
+};
+
+// Rows [r_begin, r_end) of the chunk, one r per lane of each vector: each
+// lane has its own twiddles, and the D*D outputs of each r are contiguous,
+// so the vectors are transposed on the way out. Never inlined: its D*D
+// values in flight spill, and that stack must not stay on the frame that
+// calls the sine-cosine.
+template <class O, int D, bool kUnitRow0, class Io>
+__attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin, int32_t r_end, const PairFactors<D>& f) {
+  using V = typename O::V;
+  for (int32_t r = r_begin; r < r_end; r += O::kComplex) {
+    V between[D][D];  // [k][jb]: output k of the first depth's row r + jb*tb
+#pragma GCC unroll 8
+    for (int jb = 0; jb < D; ++jb) {
+      V x[D];
+#pragma GCC unroll 8
+      for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, jb + D * j, 0));
+#pragma GCC unroll 8
+      for (int k = 0; k < D; ++k)
+        between[k][jb] = butterfly_output<O, D, kUnitRow0>(
+            x, f.first, k, factor_per_value<O>(&f.twiddles_first[k][jb][r]));
+    }
+    V out[D * D];
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k)
+#pragma GCC unroll 8
+      for (int kb = 0; kb < D; ++kb)
+        out[kb * D + k] = butterfly_output<O, D, kUnitRow0>(
+            between[k], f.second, kb, factor_per_value<O>(&f.twiddles_second[kb][r]));
+    if constexpr (O::kComplex == 1) {
+#pragma GCC unroll 8
+      for (int e = 0; e < D * D; ++e) store_at<O>(io.out(r, e, 0), out[e]);
+    } else {
+      store_transposed_at<O, D * D>(io.out(r, 0, 0), out);
+    }
+  }
+}
+
+// The inner factors f(j, k) of a depth of radix D.
+template <int D>
+void add_inner_factors(const Depth& depth, FactorRuns& runs, SmallRadixFactors<D>* f) {
+  for (int k = 0; k < D; ++k) {
+    const double q = double(k) * depth.s;
+    for (int j = 1; j < D; ++j) runs.add(double(j * depth.t) * q, &f->inner[k][j]);
+  }
+}
+
+// Depths first[0] and first[1], both of radix D, the first with a single
+// block. Each shares its twiddle rows in the row space as a single depth
+// would (SharedRows), the second in the part the first leaves.
+template <class O, int D, class Src, class Dst>
+void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, RowSpace space) {
+  const Depth& a = first[0];
+  const Depth& b = first[1];
+  const int32_t tb = b.t;
+  const PassLayout<Src, Dst> io = {src, dst, tb, D * D, blocks};
+  const bool unit_row0 = 0.0 * a.s == 0.0 && 0.0 * b.s == 0.0;
+  constexpr int32_t kChunk = kPairChunk<D>;
+  PairFactors<D> f;
+  alignas(64) Factor rows_first[D][D][kChunk];
+  alignas(64) Factor rows_second[D][kChunk];
+  for (int k = 0; k < D; ++k) {
+    for (int jb = 0; jb < D; ++jb) f.twiddles_first[k][jb] = rows_first[k][jb];
+    f.twiddles_second[k] = rows_second[k];
+  }
+  O::before_sine_cosine();
+  FactorRuns runs;
+  add_inner_factors<D>(a, runs, &f.first);
+  add_inner_factors<D>(b, runs, &f.second);
+  const TableRows no_table = {nullptr, 0, 0};
+  const SharedRows<D> shared_a(a, space, no_table);
+  const int32_t used = shared_a.factors_used();
+  const RowSpace left = {space.entries ? space.entries + used : nullptr, space.factors - used};
+  const SharedRows<D> shared_b(b, left, no_table);
+  if (shared_a.entries != nullptr) shared_a.fill(a, runs);
+  if (shared_b.entries != nullptr) shared_b.fill(b, runs);
+  runs.flush();
+  for (int32_t r_begin = 0; r_begin < tb; r_begin += kChunk) {
+    const int32_t r_end = min_of(tb, r_begin + kChunk);
+    O::before_sine_cosine();
+    for (int k = 0; k < D; ++k)
+      for (int jb = 0; jb < D; ++jb)
+        shared_a.row(a, k, r_begin + jb * tb, r_end + jb * tb, runs, rows_first[k][jb]);
+    for (int kb = 0; kb < D; ++kb) shared_b.row(b, kb, r_begin, r_end, runs, rows_second[kb]);
+    runs.flush();
+    const PassLayout<Src, Dst> chunk = io.rows_from(r_begin, r_begin);
+    // Whole vectors on the widest width that has them, the rest one r at a
+    // time.
+    const int32_t rows = r_end - r_begin;
+    const int32_t whole = rows - rows % O::kComplex;
+    if (unit_row0) {
+      small_radix_pair_across_r<O, D, true>(chunk, 0, whole, f);
+      small_radix_pair_across_r<Narrowest<O>, D, true>(chunk, whole, rows, f);
+    } else {
+      small_radix_pair_across_r<O, D, false>(chunk, 0, whole, f);
+      small_radix_pair_across_r<Narrowest<O>, D, false>(chunk, whole, rows, f);
+    }
+  }
+}
+
+}  // namespace
+
+#endif
