@@ -1,12 +1,13 @@
 #ifndef SPECTRA_ENGINE_SMALL_RADIX_PAIR_PASS_H
 #define SPECTRA_ENGINE_SMALL_RADIX_PAIR_PASS_H
 
-// The first two depths of a transform, both of radix D, in one pass. On its own the second depth has m = D blocks, fewer than the widest
-// vectors hold, and runs on a narrow width at several times the cost of the
-// depths after it; in the pair both run with vectors across consecutive r, as
-// the first depth alone does. Between the depths the values stay in
-// registers (or spill to the stack), and each value sees the operations of
-// the two separate passes in their order, so the bits are the same.
+// The first two depths of a transform, both of radix D, in one pass. On its
+// own the second depth has m = D blocks, fewer than the widest vectors hold,
+// and runs on a narrow width at several times the cost of the depths after
+// it; in the pair both run with vectors across consecutive r, as the first
+// depth alone does. Between the depths the values stay in registers (or
+// spill to the stack), and each value sees the operations of the two
+// separate passes in their order, so the bits are the same.
 //
 // Seen from memory the pair is one depth of radix D*D and sub-length
 // tb = n/(D*D) (see pass_layout.h): for row r < tb, the first depth's rows
@@ -27,7 +28,6 @@ namespace {
 // chunk. Radix 3 only (see make_plan): with radix 5, chunks of 16 rows were
 // 2 % faster than two passes at 5^7, but their 7.7 KiB of rows took the
 // deepest stack to 28 KiB, and chunks of 8 rows were 5 % slower.
-template <int D>
 constexpr int32_t kPairChunk = 32;
 
 template <int D>
@@ -45,7 +45,8 @@ struct PairFactors {
 // values in flight spill, and that stack must not stay on the frame that
 // calls the sine-cosine.
 template <class O, int D, bool kUnitRow0, class Io>
-__attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin, int32_t r_end, const PairFactors<D>& f) {
+__attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin, int32_t r_end,
+                                                         const PairFactors<D>& f) {
   using V = typename O::V;
   for (int32_t r = r_begin; r < r_end; r += O::kComplex) {
     V between[D][D];  // [k][jb]: output k of the first depth's row r + jb*tb
@@ -75,7 +76,7 @@ __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin,
   }
 }
 
-// The inner factors f(j, k) of a depth of radix D.
+// The inner factors f(j, k) of a depth of radix D, queued.
 template <int D>
 void add_inner_factors(const Depth& depth, FactorRuns& runs, SmallRadixFactors<D>* f) {
   for (int k = 0; k < D; ++k) {
@@ -94,7 +95,7 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
   const int32_t tb = b.t;
   const PassLayout<Src, Dst> io = {src, dst, tb, D * D, blocks};
   const bool unit_row0 = 0.0 * a.s == 0.0 && 0.0 * b.s == 0.0;
-  constexpr int32_t kChunk = kPairChunk<D>;
+  constexpr int32_t kChunk = kPairChunk;
   PairFactors<D> f;
   alignas(64) Factor rows_first[D][D][kChunk];
   alignas(64) Factor rows_second[D][kChunk];
