@@ -75,8 +75,13 @@ void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* ti
     // times a nonzero q cannot round to zero.
     if (has_zero_q) {
       FactorRuns runs;
-      for (int32_t i = 0; i < count; ++i)
-        for (int32_t l = 0; l < kLanes; ++l) runs.add(angle(i, l), &tile[i * kLanes + l]);
+      for (int32_t l = 0; l < kLanes; ++l) {
+        if (q[l] == 0.0) {
+          for (int32_t i = 0; i < count; ++i) tile[i * kLanes + l] = {1.0, angle(i, l)};
+        } else {
+          runs.add_each(count, [&](int32_t i) { return angle(i, l); }, &tile[l], kLanes);
+        }
+      }
       runs.flush();
     } else {
       factors_of_nonzero_tile(count, kLanes, angle, tile);
@@ -121,12 +126,17 @@ void any_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks) {
       terms.first = j_begin == 1;
       terms.last = terms.j_end == d;
       O::before_sine_cosine();
-      factors_of(terms.j_end - j_begin,
-                 [=](int32_t i) { return double((j_begin + i) * t) * q; }, inner);
+      if (q == 0.0)
+        zero_row_factors(terms.j_end - j_begin, q, inner);
+      else
+        factors_of(terms.j_end - j_begin,
+                   [=](int32_t i) { return double((j_begin + i) * t) * q; }, inner);
       for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
         const int32_t r_end = min_of(t, r_begin + kChunk);
         O::before_sine_cosine();
-        if (terms.last)
+        if (terms.last && q == 0.0)
+          zero_row_factors(r_end - r_begin, q, tw);
+        else if (terms.last)
           factors_of(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, tw);
         on_widest_accepting<O>([&](auto width) {
           using W = decltype(width);

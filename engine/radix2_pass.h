@@ -110,7 +110,10 @@ void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table
     const int32_t r_end = min_of(t, r_begin + kChunk);
     O::before_sine_cosine();
     FactorRuns runs;
-    runs.add_each(r_end - r_begin, [=](int32_t i) { return q0 * double(r_begin + i); }, tw0);
+    if (q0 == 0.0)
+      zero_row_factors(r_end - r_begin, q0, tw0);
+    else
+      runs.add_each(r_end - r_begin, [=](int32_t i) { return q0 * double(r_begin + i); }, tw0);
     table.twiddles(r_begin, r_end - r_begin, q1, runs, tw1);
     runs.flush();
     on_widest_accepting<O>([&](auto width) {

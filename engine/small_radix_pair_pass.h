@@ -81,7 +81,11 @@ template <int D>
 void add_inner_factors(const Depth& depth, FactorRuns& runs, SmallRadixFactors<D>* f) {
   for (int k = 0; k < D; ++k) {
     const double q = double(k) * depth.s;
-    for (int j = 1; j < D; ++j) runs.add(double(j * depth.t) * q, &f->inner[k][j]);
+    if (q == 0.0)
+      zero_row_factors(D - 1, q, &f->inner[k][1]);
+    else
+      runs.add_each(D - 1, [=](int32_t i) { return double((i + 1) * depth.t) * q; },
+                    &f->inner[k][1]);
   }
 }
 

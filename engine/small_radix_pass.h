@@ -168,12 +168,7 @@ struct SharedRows {
   void row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
            Factor* out) const {
     const double q = double(k) * depth.s;
-    if (k == 0 && q == 0.0) {
-      // Row 0 of a finite step: every angle q * r is q itself, a signed zero,
-      // whose factor is (1, q) without a call.
-      for (int32_t r = r_begin; r < r_end; ++r) out[r - r_begin] = {1.0, q};
-      return;
-    }
+    if (k == 0 && q == 0.0) return zero_row_factors(r_end - r_begin, q, out);
     if (table.entries != nullptr && k > 0 && (k & (k - 1)) == 0) {
       read_then_evaluate(table.entries, table.shift + __builtin_ctz(unsigned(k)), table.count, q,
                          r_begin, r_end, runs, out);
@@ -226,7 +221,10 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
   FactorRuns runs;
   for (int k = 0; k < D; ++k) {
     const double q = double(k) * depth.s;
-    for (int j = 1; j < D; ++j) runs.add(double(j * t) * q, &f.inner[k][j]);
+    if (q == 0.0)
+      zero_row_factors(D - 1, q, &f.inner[k][1]);
+    else
+      runs.add_each(D - 1, [=](int32_t i) { return double((i + 1) * t) * q; }, &f.inner[k][1]);
     f.twiddles[k] = rows[k];
   }
   const SharedRows<D> shared(depth, space, table);

@@ -19,40 +19,15 @@ namespace {
 
 using spectra::Factor;
 
-// How many angles one sine-cosine call takes. The libraries' own correctly
-// rounded sine-cosine (EXACT_SINCOS) is vectorised and costs several times
-// more per angle in short runs, so angles are collected into runs of up to
-// 64 (a few KiB of stack). The math library's takes one angle per call.
-#if defined(SPECTRA_EXACT_SINCOS)
+// How many angles one call of the correctly rounded sine-cosine
+// (EXACT_SINCOS) takes at most. It is vectorised and costs several times more
+// per angle in short runs, so angles are collected into runs of up to 64 (a
+// few KiB of stack).
 constexpr int32_t kFactorRun = 64;
-#else
-constexpr int32_t kFactorRun = 1;
-#endif
-
-// *out[i] = the factor of angle[i] for i < count <= kFactorRun, no angle zero.
-// The angles are lost: the sines take their place, which keeps the deepest
-// stack (a radix-13 depth's frame and the sine-cosine's) half a KiB smaller.
-// The math library's results are written straight into the factor: reading
-// the two 8-byte results back as one 16-byte value right after the call
-// would stall on store forwarding.
-inline void sine_cosine_run(double* angle, Factor* const* out, int32_t count) {
-#if defined(SPECTRA_EXACT_SINCOS)
-  double* const s = angle;
-  double c[kFactorRun];
-  spectra::exact_sincos_array(angle, s, c, size_t(count));
-  for (int32_t i = 0; i < count; ++i) {
-    out[i]->re = c[i];
-    out[i]->im = s[i];
-  }
-#else
-  for (int32_t i = 0; i < count; ++i) sincos(angle[i], &out[i]->im, &out[i]->re);
-#endif
-}
 
 // Factors of a tile of angles, for callers that know no angle is zero:
 // out[i * lanes + l] = the factor of angle(i, l), for i < count, l < lanes,
-// count * lanes <= kNonzeroTile. No pointer per factor is needed, as
-// FactorRuns needs to sort zeros out. The correctly rounded sine-cosine takes
+// count * lanes <= kNonzeroTile. The correctly rounded sine-cosine takes
 // the tile as one run in its own order; the math library's takes one lane's
 // smoothly growing angles after another, which its branches predict better
 // than angles that alternate between lanes (measured: 15 against 17 ms at a
@@ -62,7 +37,8 @@ constexpr int32_t kNonzeroTile = 64;
 template <class AngleOf>
 inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle, Factor* out) {
 #if defined(SPECTRA_EXACT_SINCOS)
-  // The sines replace the angles, as in sine_cosine_run.
+  // The sines replace the angles, which keeps the deepest stack (a radix-13
+  // depth's frame and the sine-cosine's) half a KiB smaller.
   double a[kNonzeroTile], c[kNonzeroTile];
   double* const s = a;
   for (int32_t i = 0; i < count; ++i)
@@ -80,8 +56,7 @@ inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle,
 }
 
 // out[i] = the factor of angle(i) for i < count, none of them zero: tile by
-// tile straight into out, without the pointer per factor FactorRuns keeps
-// (the radix-2 table of 2^16 fills in 69 us this way, 83 through FactorRuns).
+// tile straight into out.
 template <class AngleOf>
 inline void factors_of_nonzero(int32_t count, AngleOf angle, Factor* out) {
   for (int32_t first = 0; first < count; first += kNonzeroTile) {
@@ -95,26 +70,107 @@ inline void factors_of_nonzero(int32_t count, AngleOf angle, Factor* out) {
 // with where its factor goes, then flush() (every factor is in place after
 // flush). Callers add whole rows of factors (several rows at once where they
 // are short) before flushing, so that the vectorised sine-cosine gets long
-// runs. An angle of exactly +0 or -0 has cosine 1 and sine equal to the
-// angle, exactly, so it is answered at once without a call; the
-// multiplications by that factor still happen, since they decide signed
-// zeros and turn infinity times zero into NaN.
+// runs.
+//
+// The math library's sine-cosine takes one angle per call, and an angle of
+// exactly +0 or -0 is answered at once without one: cosine 1 and sine equal
+// to the angle, exactly (the multiplications by that factor still happen,
+// since they decide signed zeros and turn infinity times zero into NaN). The
+// correctly rounded one answers zeros with the same bits at no extra cost,
+// so there every angle joins the run, and the run remembers where its
+// factors go as a few segments (a start, a stride and a count) rather than
+// a pointer per factor: queuing an angle is one store, and the results are
+// written out row by row.
 class FactorRuns {
  public:
   FactorRuns() = default;
   FactorRuns(const FactorRuns&) = delete;
   FactorRuns& operator=(const FactorRuns&) = delete;
 
+#if defined(SPECTRA_EXACT_SINCOS)
+  void add(double angle, Factor* out) {
+    Segment* last = segments_ > 0 ? &segment_[segments_ - 1] : nullptr;
+    if (last != nullptr && last->stride == 1 && last->out + last->count == out)
+      ++last->count;
+    else
+      segment_[segments_++] = {out, 1, 1};
+    angle_[pending_++] = angle;
+    if (pending_ == kFactorRun || segments_ == kSegments) flush();
+  }
+
+  // add(angle(i), &out[i * stride]) for i < count. A row's angles are q * r,
+  // so where one is zero it is the first (r = 0): that one is answered here,
+  // any other goes with the run.
+  template <class AngleOf>
+  void add_each(int32_t count, AngleOf angle, Factor* out, ptrdiff_t stride = 1) {
+    int32_t done = 0;
+    if (count > 0) {
+      const double first = angle(0);
+      if (first == 0.0) {
+        *out = {1.0, first};
+        done = 1;
+      }
+    }
+    while (done < count) {
+      const int32_t room = kFactorRun - pending_;
+      const int32_t take = count - done < room ? count - done : room;
+      double* const a = angle_ + pending_;
+      for (int32_t i = 0; i < take; ++i) a[i] = angle(done + i);
+      Factor* const at = out + done * stride;
+      Segment* last = segments_ > 0 ? &segment_[segments_ - 1] : nullptr;
+      if (last != nullptr && last->out + ptrdiff_t(last->count) * last->stride == at &&
+          (last->stride == stride || last->count == 1)) {
+        last->stride = int32_t(stride);
+        last->count += take;
+      } else {
+        segment_[segments_++] = {at, int32_t(stride), take};
+      }
+      pending_ += take;
+      done += take;
+      if (pending_ == kFactorRun || segments_ == kSegments) flush();
+    }
+  }
+
+  void flush() {
+    if (pending_ == 0) return;
+    double* const s = angle_;  // the sines replace the angles
+    double c[kFactorRun];
+    spectra::exact_sincos_array(angle_, s, c, size_t(pending_));
+    int32_t from = 0;
+    for (int32_t g = 0; g < segments_; ++g) {
+      const Segment seg = segment_[g];
+      for (int32_t i = 0; i < seg.count; ++i) {
+        seg.out[ptrdiff_t(i) * seg.stride].re = c[from + i];
+        seg.out[ptrdiff_t(i) * seg.stride].im = s[from + i];
+      }
+      from += seg.count;
+    }
+    pending_ = 0;
+    segments_ = 0;
+  }
+
+ private:
+  struct Segment {
+    Factor* out;
+    int32_t stride;
+    int32_t count;
+  };
+  static constexpr int32_t kSegments = 24;
+  double angle_[kFactorRun];
+  Segment segment_[kSegments];
+  int32_t pending_ = 0;
+  int32_t segments_ = 0;
+#else
   void add(double angle, Factor* out) {
     add_each(1, [=](int32_t) { return angle; }, out);
   }
 
-  // add(angle(i), &out[i * stride]) for i < count. The count of pending
-  // angles stays in a register here: a loop of add() calls stores and
-  // reloads it for every angle, since flush() may read it.
+  // add(angle(i), &out[i * stride]) for i < count, each evaluated at once
+  // and written straight into its factor: reading the two 8-byte results
+  // back as one 16-byte value right after the call would stall on store
+  // forwarding (about 3.5 ns per angle).
   template <class AngleOf>
   void add_each(int32_t count, AngleOf angle, Factor* out, ptrdiff_t stride = 1) {
-    int32_t pending = pending_;
     for (int32_t i = 0; i < count; ++i) {
       const double a = angle(i);
       Factor* o = out + i * stride;
@@ -123,28 +179,20 @@ class FactorRuns {
         o->im = a;
         continue;
       }
-      angle_[pending] = a;
-      out_[pending] = o;
-      if (++pending == kFactorRun) {
-        pending_ = pending;
-        flush();
-        pending = 0;
-      }
+      sincos(a, &o->im, &o->re);
     }
-    pending_ = pending;
   }
 
-  void flush() {
-    if (pending_ == 0) return;
-    sine_cosine_run(angle_, out_, pending_);
-    pending_ = 0;
-  }
-
- private:
-  double angle_[kFactorRun];
-  Factor* out_[kFactorRun];
-  int32_t pending_ = 0;
+  void flush() {}
+#endif
 };
+
+// out[i] = the factor of q * r for count values of r, where q is a signed
+// zero (a k = 0 row of a finite step): every such angle is q itself, whose
+// factor is (1, q), so no sine-cosine is needed.
+inline void zero_row_factors(int32_t count, double q, Factor* out) {
+  for (int32_t i = 0; i < count; ++i) out[i] = {1.0, q};
+}
 
 // out[i] = the factor of angle(i) for i < count, as one group.
 template <class AngleOf>
@@ -156,6 +204,7 @@ inline void factors_of(int32_t count, AngleOf angle, Factor* out) {
 
 // The factor of one angle.
 inline Factor unit_factor(double angle) {
+  if (angle == 0.0) return {1.0, angle};
   Factor f;
   factors_of(1, [=](int32_t) { return angle; }, &f);
   return f;
