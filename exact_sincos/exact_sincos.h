@@ -71,6 +71,11 @@ void spectra_sincos_exact_path(double x, double* s, double* c);
 // careful stage and, for 2^-27 <= |x| <= 1.6e6, from its quick stage.
 void spectra_sincos_fast_parts(double x, double out[6]);
 void spectra_sincos_quick_parts(double x, double out[6]);
+#if defined(__x86_64__)
+// The same of the quick stage with its multiply-adds fused (the AVX2+FMA
+// path's; call it only where that path runs).
+void spectra_sincos_quick_parts_fused(double x, double out[6]);
+#endif
 }
 #endif
 

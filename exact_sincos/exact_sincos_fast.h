@@ -165,7 +165,9 @@ struct SinCosFast {
     // kInFlight vectors at a time, then fewer for the rest of a short run.
     // With AVX-512 (on a processor with full-width 512-bit units), on the
     // engine's angles: 3.6 ns per angle with two in flight, 2.7-2.9 with
-    // eight. AVX2 and SSE2 gained nothing measurable from four.
+    // eight; with the quick stage's multiply-adds fused, 2.2 with three to
+    // eight alike, so four, whose frame is 1 KiB smaller than eight's. AVX2
+    // and SSE2 gained nothing measurable from four.
     if constexpr (kInFlight >= 8) i = quick_blocks<8>(x, s, c, n, i, &pending);
     if constexpr (kInFlight >= 4) i = quick_blocks<4>(x, s, c, n, i, &pending);
     if constexpr (kInFlight >= 2) i = quick_blocks<2>(x, s, c, n, i, &pending);
@@ -187,6 +189,23 @@ struct SinCosFast {
     if (pending.count) settle(s, c, &pending);
   }
 };
+
+#if defined(SPECTRA_SINCOS_COUNTERS)
+// For the tests: {sin hi, sin lo, sin bound, cos hi, cos lo, cos bound} of one
+// stage of the fast path for one angle.
+template <typename Stage>
+void stage_parts(double x, double out[6]) {
+  typename Stage::V sv, cv;
+  typename Stage::Parts parts;
+  Stage::eval(Stage::splat(x), &sv, &cv, &parts);
+  out[0] = sv[0];
+  out[1] = parts.sin_lo[0];
+  out[2] = parts.sin_err[0];
+  out[3] = cv[0];
+  out[4] = parts.cos_lo[0];
+  out[5] = parts.cos_err[0];
+}
+#endif
 
 }  // namespace
 

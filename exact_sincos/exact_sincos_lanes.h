@@ -8,11 +8,17 @@
 // for a narrower path.
 //
 // Every operation is a single rounded IEEE operation on doubles (compiled
-// with -ffp-contract=off); the error of an exact product comes from Dekker's
-// splitting on SSE2 and from one fused multiply-subtract on the wider paths
-// and on processors that always have one (aarch64, POWER, IBM Z), which is
-// the same exact value (see two_prod). So every lane of every width gives
-// the same bits and the same decision.
+// with -ffp-contract=off), but for two kinds that fuse where the instruction
+// set can (the wider x86 paths, and the processors that always have a fused
+// multiply-add: aarch64, POWER, IBM Z): the error of an exact product, which
+// comes from Dekker's splitting on SSE2 and from one fused multiply-subtract
+// there, the same exact value either way (see two_prod); and the
+// multiply-adds of the quick stage's evaluation (mul_add), which round once
+// where they fuse and twice where they do not. Every bound of the quick
+// stage holds for both forms (see exact_sincos_quick.h), and a result is
+// accepted only within its bound, so every lane of every width gives the
+// same bits; only how many lanes the quick stage leaves undecided may differ
+// between the fused and the separate forms.
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -113,6 +119,37 @@ struct LaneOps {
     split(a, &ah, &al);
     split(b, &bh, &bl);
     return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+  }
+
+  // a*b + c and c - a*b, rounded once where the instruction set fuses them
+  // (the paths whose two_prod fuses), else product and sum each rounded.
+  static V mul_add(V a, V b, V c) {
+#if defined(__AVX512F__)
+    if constexpr (W == 8) return (V)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+#endif
+#if defined(__FMA__)
+    if constexpr (W == 4) return (V)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+#endif
+#if !defined(__x86_64__) && defined(__FP_FAST_FMA)
+    V r;
+    for (int k = 0; k < W; ++k) r[k] = __builtin_fma(a[k], b[k], c[k]);
+    return r;
+#endif
+    return a * b + c;
+  }
+  static V neg_mul_add(V a, V b, V c) {
+#if defined(__AVX512F__)
+    if constexpr (W == 8) return (V)_mm512_fnmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+#endif
+#if defined(__FMA__)
+    if constexpr (W == 4) return (V)_mm256_fnmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+#endif
+#if !defined(__x86_64__) && defined(__FP_FAST_FMA)
+    V r;
+    for (int k = 0; k < W; ++k) r[k] = __builtin_fma(-a[k], b[k], c[k]);
+    return r;
+#endif
+    return c - a * b;
   }
 
   // kd, the integer nearest a*256/pi, and kd mod 512 (valid for a < 2^51).

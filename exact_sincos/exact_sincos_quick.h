@@ -67,6 +67,14 @@
 //   Total: below 2^-64.4 |R| for the exact high sum h plus the tail t. The
 //   rounding test uses 2^-63 |h| + 2^-84 (|R| <= (1 + 2^-14)|h|); what
 //   is left over covers the rounding of the test itself (see round).
+//
+// Fused forms. Where the instruction set fuses them, the multiply-adds above
+// (mul_add, neg_mul_add) round once instead of twice: fl(a*b + c) errs by
+// u|a*b + c| <= u|fl(a*b) + c| + u^2|a*b|, within the two bounds u|a*b| and
+// u|fl(a*b) + c| that the separate product and sum are charged above, and
+// every intermediate stays within the magnitudes used. So each bound holds
+// for both forms. In the reduction a - kd*C0 is exact either way (kd*C0 is
+// exact), and |h| * 2^-63 is exact, so there the two forms agree bit for bit.
 
 #include "exact_sincos_lanes.h"
 
@@ -79,6 +87,8 @@ struct QuickSinCos : LaneOps<W> {
   using typename Ops::VI;
   using Ops::abs;
   using Ops::fast_two_sum;
+  using Ops::mul_add;
+  using Ops::neg_mul_add;
   using Ops::splat;
   using Ops::two_prod;
   using Ops::two_sum;
@@ -121,12 +131,14 @@ struct QuickSinCos : LaneOps<W> {
     VI index;
     Ops::octant_step(a, &kd, &index);
     V s, e, rh, rl;
-    two_sum(a - kd * splat(kC0), -(kd * splat(kC1)), &s, &e);
-    two_sum(s, e - kd * splat(kC2), &rh, &rl);
+    two_sum(neg_mul_add(kd, splat(kC0), a), kd * splat(-kC1), &s, &e);
+    two_sum(s, neg_mul_add(kd, splat(kC2), e), &rh, &rl);
 
     const V z = rh * rh;
-    const V cm = z * (splat(-0.5) + z * (splat(1.0 / 24) + z * splat(-1.0 / 720))) - rh * rl;
-    const V sm = (rh * z) * (splat(-1.0 / 6) + z * (splat(1.0 / 120) + z * splat(-1.0 / 5040)));
+    const V cm = neg_mul_add(
+        rh, rl, z * mul_add(z, mul_add(z, splat(-1.0 / 720), splat(1.0 / 24)), splat(-0.5)));
+    const V sm = (rh * z) * mul_add(z, mul_add(z, splat(-1.0 / 5040), splat(1.0 / 120)),
+                                    splat(-1.0 / 6));
     const V rs = rl + sm;
 
     V sah, sal, cah, cal;
@@ -138,17 +150,17 @@ struct QuickSinCos : LaneOps<W> {
       V ph, pl, eu;
       two_prod(cah, rh, &ph, &pl);
       fast_two_sum(sah, ph, &S_h, &eu);
-      S_t = ((((sal + pl) + eu) + cal * rh) + cah * rs) + sah * cm;
+      S_t = mul_add(sah, cm, mul_add(cah, rs, mul_add(cal, rh, (sal + pl) + eu)));
     }
     {
       V ph, pl, eu;
       two_prod(sah, rh, &ph, &pl);
       fast_two_sum(cah, -ph, &C_h, &eu);
-      C_t = ((((cal - pl) + eu) - sal * rh) - sah * rs) + cah * cm;
+      C_t = mul_add(cah, cm, neg_mul_add(sah, rs, neg_mul_add(sal, rh, (cal - pl) + eu)));
     }
 
-    const V s_err = abs(S_h) * splat(kRelativeBound) + splat(kReductionBound);
-    const V c_err = abs(C_h) * splat(kRelativeBound) + splat(kReductionBound);
+    const V s_err = mul_add(abs(S_h), splat(kRelativeBound), splat(kReductionBound));
+    const V c_err = mul_add(abs(C_h), splat(kRelativeBound), splat(kReductionBound));
     const Rounded S = round(S_h, S_t, s_err), C = round(C_h, C_t, c_err);
     const VI ok = (in_range & S.decided & C.decided) | tiny;
 

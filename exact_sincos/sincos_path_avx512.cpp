@@ -2,10 +2,10 @@
 // exact_sincos_fast.h.
 #include "exact_sincos_fast.h"
 
-// Flattened, so that everything of the fast path, including any fused
-// multiply-subtract, lies inside this one function (the library inspection
+// Flattened, so that everything of the fast path, including its fused
+// operations, lies inside this one function (the library inspection
 // allows fused instructions there and nowhere else).
 extern "C" __attribute__((flatten)) void spectra_sincos_array_avx512(const double* x, double* s, double* c,
                                    size_t n) {
-  SinCosFast<8, 8>::array(x, s, c, n);
+  SinCosFast<8, 4>::array(x, s, c, n);
 }

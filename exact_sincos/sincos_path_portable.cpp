@@ -2,8 +2,8 @@
 // vectors of two doubles; see exact_sincos_fast.h.
 #include "exact_sincos_fast.h"
 
-// Flattened, so that everything of the fast path, including the fused
-// multiply-subtract of its exact products, lies inside this one function
+// Flattened, so that everything of the fast path, including its fused
+// operations, lies inside this one function
 // (the library inspection allows fused instructions there and nowhere else).
 extern "C" __attribute__((flatten)) void spectra_sincos_array_portable(
     const double* x, double* s, double* c, size_t n) {

@@ -74,10 +74,12 @@ def init_array_targets(library):
 
 # The one place a fused instruction may appear: the sine-cosine's paths
 # (built only with EXACT_SINCOS) compute the rounding error of a product,
-# a*b - fl(a*b), with a fused multiply-subtract where the processor has one.
-# That value is exact, so it equals what Dekker's splitting gives on x86's
-# baseline path: the results do not depend on it (the tests compare every
-# path's bits, and the reference hashes every machine's).
+# a*b - fl(a*b), with a fused multiply-subtract where the processor has one
+# (exact, so it equals what Dekker's splitting gives on x86's baseline path),
+# and fuse the multiply-adds of their quick stage, whose error bound holds
+# for both forms. A result is accepted only within its bound, so the results
+# do not depend on either (the tests compare every path's bits, and the
+# reference hashes every machine's).
 FUSED_ALLOWED_IN = {"spectra_sincos_array_avx2", "spectra_sincos_array_avx512",
                     "spectra_sincos_array_portable"}
 

@@ -318,17 +318,20 @@ TEST_F(ExactSincos, ExactPathAloneEqualsMpfr) {
 // Each stage's error bound must hold, with room: the rounding test is only
 // as good as the bound. The true error is measured against MPFR at 300 bits.
 // The careful stage claims 2^-78 for about 2^-83 of error; the quick stage
-// claims 2^-63 of the result for an analysed 2^-64.4 (0.38 of it).
+// claims 2^-63 of the result for an analysed 2^-64.4 (0.38 of it), with its
+// multiply-adds rounded twice (SSE2) or once (where they fuse).
 struct Stage {
   const char* name;
   void (*parts)(double, double[6]);
   double max_argument;
   double max_ratio;
+  Path needs;
 };
 
 const Stage kStages[] = {
-    {"careful", spectra_sincos_fast_parts, 0x1p34, 0.125},
-    {"quick", spectra_sincos_quick_parts, 1.6e6, 0.38},
+    {"careful", spectra_sincos_fast_parts, 0x1p34, 0.125, spectra::kPathSse2},
+    {"quick", spectra_sincos_quick_parts, 1.6e6, 0.38, spectra::kPathSse2},
+    {"quick fused", spectra_sincos_quick_parts_fused, 1.6e6, 0.38, spectra::kPathAvx2},
 };
 
 TEST_F(ExactSincos, EachStagesErrorStaysInsideItsBound) {
@@ -342,6 +345,10 @@ TEST_F(ExactSincos, EachStagesErrorStaysInsideItsBound) {
   mpfr_t a, t;
   mpfr_inits2(300, a, t, (mpfr_ptr)0);
   for (const Stage& stage : kStages) {
+    if (!spectra::sincos_path_supported(stage.needs)) {
+      std::printf("[ %-11s ] skipped: this CPU has no %s\n", stage.name, path_name(stage.needs));
+      continue;
+    }
     double worst = 0;
     long checked = 0;
     for (double v : x) {
