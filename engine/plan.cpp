@@ -24,6 +24,27 @@ bool pairable(const Plan& plan, int32_t i) {
   return i == 0 && plan.depths >= 2 && plan.depth[0].d == 3 && plan.depth[1].d == 3;
 }
 
+// Where a run of radix-2 depths reaches this many blocks, it goes on in
+// groups of two. A group of three reads its 8 rows N/8 values apart and, from
+// 512 blocks on, writes its 8 rows m values apart; at the powers of two all
+// 16 (or 32) streams of a split pass are then a multiple of 4 KiB apart, the
+// likely cause, as they compete for the same sets of the L1 cache, where a
+// group of two has half as many. From 64 blocks on, groups of two measured
+// faster though they take
+// more passes (CPLXSPEC, EXACT_SINCOS build, alternating calls, arrays from
+// malloc / 64-byte aligned: 4096 6 % / 0 % faster, 12288 9 % / 1 %, 2^15
+// 14 % / 4 %, 2^16 10 % / 3.5 %, 2^17 9 % / 5 %, 3*2^16 8 % / 5 %, 2^18
+// 17 % / 10 %); below 64 blocks a group of two runs on too few for the
+// widest vectors. Where both arrays outgrow kPairsBytes the passes stream
+// from memory and fewer of them win (2^20 0-1.5 % and 2^21 3-7 % slower in
+// pairs), so there groups of three stay.
+constexpr int32_t kPairsFromBlocks = 64;
+constexpr int64_t kPairsBytes = int64_t(8) << 20;
+
+bool pairs_from_here(const Plan& plan, int32_t i) {
+  return plan.depth[i].m >= kPairsFromBlocks && 32 * int64_t(plan.depth[0].n) <= kPairsBytes;
+}
+
 int32_t split_into_passes(const Plan& plan, Pass* passes) {
   int32_t count = 0;
   for (int32_t i = 0; i < plan.depths;) {
@@ -35,8 +56,10 @@ int32_t split_into_passes(const Plan& plan, Pass* passes) {
     int32_t run = 0;
     while (i + run < plan.depths && groupable(plan.depth[i + run])) ++run;
     // Groups of three, and a run of four left as two of two rather than a
-    // group and a single depth.
-    const int32_t take = run < 2 ? 1 : run == 4 ? 2 : run < kMaxGroup ? run : kMaxGroup;
+    // group and a single depth; from 64 blocks on, groups of two, but for one
+    // group of three where the run is odd (see kPairsFromBlocks).
+    int32_t take = run < 2 ? 1 : run == 4 ? 2 : run < kMaxGroup ? run : kMaxGroup;
+    if (pairs_from_here(plan, i) && run >= 2) take = run % 2 == 0 ? 2 : 3;
     passes[count++] = {i, take};
     i += take;
   }
