@@ -23,6 +23,10 @@ struct Lanes512 {
   static V add(V a, V b) { return _mm512_add_pd(a, b); }
   static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm512_mul_pd(a, b); }
+  // Keeps v in a register for its uses that follow, rather than let each of
+  // them read it from memory again (there are 32 registers).
+  static constexpr bool kRegistersToSpare = true;
+  static void in_register(V& v) { __asm__("" : "+v"(v)); }
   static void load_pairs(const double* p, V* re, V* im) {
     const V lo = _mm512_loadu_pd(p), hi = _mm512_loadu_pd(p + 8);
     *re = _mm512_permutex2var_pd(lo, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), hi);

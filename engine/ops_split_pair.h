@@ -20,9 +20,18 @@
 // at lane j*kLanes/2 + b - o*kLanes). Narrower is the interleaved width
 // of half as many values, which takes the rows too short for this one.
 
+#include <type_traits>
+
 #include "plan.h"
 
 namespace {
+
+// Whether lanes L have registers to spare for factors held across their
+// uses (see Lanes512::in_register).
+template <class L, class = void>
+struct HasInRegister : std::false_type {};
+template <class L>
+struct HasInRegister<L, std::void_t<decltype(L::kRegistersToSpare)>> : std::true_type {};
 
 template <class L, class Narrower>
 struct SplitPair {
@@ -54,6 +63,16 @@ struct SplitPair {
   static V add(V a, V b) { return {L::add(a.re, b.re), L::add(a.im, b.im)}; }
 
   static FactorRegs broadcast(const spectra::Factor& f) { return {L::set1(f.re), L::set1(f.im)}; }
+  // The same, held in registers for the four products that use it where L
+  // has registers to spare.
+  static FactorRegs broadcast_held(const spectra::Factor& f) {
+    FactorRegs r = broadcast(f);
+    if constexpr (HasInRegister<L>::value) {
+      L::in_register(r.re);
+      L::in_register(r.im);
+    }
+    return r;
+  }
   static FactorRegs per_value(const spectra::Factor* f) {
     FactorRegs r;
     L::load_pairs(&f->re, &r.re, &r.im);

@@ -46,7 +46,7 @@ inline typename O::V butterfly_output(const typename O::V* x, const SmallRadixFa
   typename O::V acc = x[0];
 #pragma GCC unroll 8
   for (int j = 1; j < D; ++j)
-    acc = O::add(acc, times_factor<O, kUnitRow0>(x[j], O::broadcast(f.inner[k][j]), k));
+    acc = O::add(acc, times_factor<O, kUnitRow0>(x[j], broadcast_held<O>(f.inner[k][j]), k));
   return times_factor<O, kUnitRow0>(acc, tw, k);
 }
 
