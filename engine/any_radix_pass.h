@@ -53,7 +53,12 @@ void any_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end, int32_t k,
 // in[j] times its own factor, each lane's sum rounded in the same order as a
 // single output's. The factors of a chunk of terms are laid out
 // f(j, k0), f(j, k0 + 1), ... and evaluated kChunk at a time into tile (long
-// runs for the vectorised sine-cosine) and used at once.
+// runs for the vectorised sine-cosine) and used at once. A split width takes
+// them with their parts apart, kSplitTile at a time, as the sine-cosine
+// writes them (prime length 1009 4-6 % faster than through the interleaved
+// tile, and 3 % against 64 at a time; 256 at a time was 5-7 % slower).
+constexpr int32_t kSplitTile = 128;
+
 template <class O, class W, class Io>
 void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* tile) {
   constexpr int32_t kLanes = W::kComplex;
@@ -66,7 +71,24 @@ void direct_sum_outputs(const Io& io, const Depth& depth, int32_t k0, Factor* ti
     has_zero_q = has_zero_q || q[l] == 0.0;
   }
   typename W::V acc = splat_at<W>(io.in(0, 0, 0));
-  for (int32_t j_begin = 1; j_begin < d; j_begin += kTermsPerChunk) {
+  int32_t terms_done = 1;
+  if constexpr (SplitRegisters<W>::value) {
+    // Where no angle is zero (see below).
+    constexpr int32_t kTerms = kSplitTile / kLanes;
+    alignas(64) double re[kSplitTile], im[kSplitTile];
+    // Whole tiles only, so that their loops have a fixed count; the rest go
+    // the interleaved way below.
+    for (; !has_zero_q && terms_done + kTerms <= d; terms_done += kTerms) {
+      const int32_t j_begin = terms_done;
+      O::before_sine_cosine();
+      split_factors_of_nonzero_tile(
+          kTerms, kLanes, [&](int32_t i, int32_t l) { return double(j_begin + i) * q[l]; }, re, im);
+      for (int32_t i = 0; i < kTerms; ++i)
+        acc = W::add(acc, W::cmul(splat_at<W>(io.in(0, j_begin + i, 0)),
+                                  W::per_value_split(re + i * kLanes, im + i * kLanes)));
+    }
+  }
+  for (int32_t j_begin = terms_done; j_begin < d; j_begin += kTermsPerChunk) {
     const int32_t count = min_of(d - j_begin, kTermsPerChunk);
     static_assert(kChunk <= kNonzeroTile, "a tile's angles are one run");
     const auto angle = [&](int32_t i, int32_t l) { return double(j_begin + i) * q[l]; };

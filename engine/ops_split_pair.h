@@ -73,6 +73,10 @@ struct SplitPair {
     }
     return r;
   }
+  // Factors whose parts are apart: re[0 .. kComplex-1] and im[0 ..].
+  static FactorRegs per_value_split(const double* re, const double* im) {
+    return {L::load(re), L::load(im)};
+  }
   static FactorRegs per_value(const spectra::Factor* f) {
     FactorRegs r;
     L::load_pairs(&f->re, &r.re, &r.im);

@@ -55,6 +55,24 @@ inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle,
 #endif
 }
 
+// The same tile with its factors split, re[i * lanes + l] and
+// im[i * lanes + l], for widths whose registers hold the parts apart: the
+// sine-cosine writes them where they go (the angles first take the place of
+// the sines).
+template <class AngleOf>
+inline void split_factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle, double* re,
+                                          double* im) {
+#if defined(SPECTRA_EXACT_SINCOS)
+  for (int32_t i = 0; i < count; ++i)
+    for (int32_t l = 0; l < lanes; ++l) im[i * lanes + l] = angle(i, l);
+  spectra::exact_sincos_array(im, im, re, size_t(count * lanes));
+#else
+  for (int32_t l = 0; l < lanes; ++l)
+    for (int32_t i = 0; i < count; ++i)
+      sincos(angle(i, l), &im[i * lanes + l], &re[i * lanes + l]);
+#endif
+}
+
 // out[i] = the factor of angle(i) for i < count, none of them zero: tile by
 // tile straight into out.
 template <class AngleOf>
