@@ -3,7 +3,8 @@
 // caller's arrays) on the best instruction-set path with split arrays, as
 // CPLXSPEC calls it. A pass's time includes its twiddles (the sine-cosine),
 // so the libm and EXACT_SINCOS builds differ in the early passes, where the
-// rows are long. Scratch mapping and copies in and out are not included.
+// rows are long. Scratch mapping and copies in and out are not included;
+// the arrays sit where a call's would (see Arrays).
 //
 // Usage: pass_times [N ...] (default: the odd-radix lengths of the README).
 #include <stdint.h>
@@ -15,6 +16,8 @@
 
 #include "cpu_paths.h"
 #include "plan.h"
+#include "scratch.h"
+#include "status.h"
 #include "transform_paths.h"
 
 namespace {
@@ -25,30 +28,42 @@ double thread_seconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The caller's arrays, as most callers' are, and the scratch where CPLXSPEC
+// puts it (with_scratch: on the stack up to 64 KiB, else mapped and
+// staggered against re), so that each pass sees the placement it has in a
+// call: a pass's time follows it (a group of three radix-2 depths at 2^16
+// and m = 512 took 45 us on 64-byte aligned arrays, 72 on separate vectors
+// for all three arrays).
+struct Arrays {
+  std::vector<double> re, im;
+  double* work;
+};
+
 // Fastest of enough runs of plan to take about a fifth of a second, each on
 // the same data (growing data would reach infinities and NaNs).
-double best_seconds(const spectra::Plan& plan, int32_t n) {
+double best_seconds(const spectra::Plan& plan, Arrays& a) {
   const spectra::SplitPathFunction transform = spectra::split_path_function(spectra::best_path());
-  std::vector<double> re(n), im(n), work(2 * size_t(n));
+  const int32_t n = plan.depth[0].n;
   const int runs = int(4e7 / (20.0 * double(n))) + 5;
   double best = 1e30;
   for (int run = 0; run < runs; ++run) {
-    for (int32_t i = 0; i < n; ++i) re[i] = 0.5 + 1e-3 * (i % 7), im[i] = -0.25 + 1e-3 * (i % 5);
+    for (int32_t i = 0; i < n; ++i)
+      a.re[i] = 0.5 + 1e-3 * (i % 7), a.im[i] = -0.25 + 1e-3 * (i % 5);
     const double start = thread_seconds();
-    transform(&plan, re.data(), im.data(), work.data());
+    transform(&plan, a.re.data(), a.im.data(), a.work);
     const double seconds = thread_seconds() - start;
     if (seconds < best) best = seconds;
   }
   return best;
 }
 
-void report(int32_t n) {
+void report_with(int32_t n, Arrays& arrays, double* table) {
   const double step = -6.283185307179586 / n;
-  std::vector<double> table(spectra::twiddle_table_doubles(n));
   spectra::Plan plan = spectra::make_plan(n, step);
-  if (!table.empty()) spectra::attach_twiddle_table(&plan, table.data());
+  if (table != nullptr && spectra::twiddle_table_doubles(n) > 0)
+    spectra::attach_twiddle_table(&plan, table);
   printf("N = %d: %d passes, whole transform %.1f us", n, plan.passes,
-         1e6 * best_seconds(plan, n));
+         1e6 * best_seconds(plan, arrays));
   if (plan.blocked_from < plan.passes)
     printf(" (cache-blocked from pass %d; below, every pass over all blocks)", plan.blocked_from);
   printf("\n");
@@ -62,13 +77,25 @@ void report(int32_t n) {
     one.pass[0] = one.pass[1] = plan.pass[p];
     one.residue_passes = 0;
     one.blocked_from = 2;
-    const double seconds = best_seconds(one, n) / 2;
+    const double seconds = best_seconds(one, arrays) / 2;
     const spectra::Pass pass = plan.pass[p];
     const spectra::Depth& depth = plan.depth[pass.first];
     printf("| %d | %d | %d | %d | %d | %.1f | %.3f |\n", p, depth.d, pass.count, depth.m, depth.t,
            1e6 * seconds, 1e9 * seconds / n / pass.count);
   }
   printf("\n");
+}
+
+void report(int32_t n) {
+  Arrays arrays = {std::vector<double>(n), std::vector<double>(n), nullptr};
+  const spectra::ScratchNeed need = {16 * size_t(n), 0,
+                                     sizeof(double) * spectra::twiddle_table_doubles(n),
+                                     arrays.re.data()};
+  const int32_t status = spectra::with_scratch(need, [&](double* work, double*, double* table) {
+    arrays.work = work;
+    report_with(n, arrays, table);
+  });
+  if (status != spectra::kStatusOk) printf("N = %d: no memory for the scratch\n", n);
 }
 
 }  // namespace
