@@ -30,14 +30,13 @@ bool pairable(const Plan& plan, int32_t i) {
 // 16 (or 32) streams of a split pass are then a multiple of 4 KiB apart, the
 // likely cause, as they compete for the same sets of the L1 cache, where a
 // group of two has half as many. From 64 blocks on, groups of two measured
-// faster though they take
-// more passes (CPLXSPEC, EXACT_SINCOS build, alternating calls, arrays from
-// malloc / 64-byte aligned: 4096 6 % / 0 % faster, 12288 9 % / 1 %, 2^15
-// 14 % / 4 %, 2^16 10 % / 3.5 %, 2^17 9 % / 5 %, 3*2^16 8 % / 5 %, 2^18
-// 17 % / 10 %); below 64 blocks a group of two runs on too few for the
-// widest vectors. Where both arrays outgrow kPairsBytes the passes stream
-// from memory and fewer of them win (2^20 0-1.5 % and 2^21 3-7 % slower in
-// pairs), so there groups of three stay.
+// faster though they take more passes (CPLXSPEC, EXACT_SINCOS build,
+// alternating calls, arrays from malloc / 64-byte aligned: 4096 6 % / 0 %
+// faster, 12288 9 % / 1 %, 2^15 14 % / 4 %, 2^16 10 % / 3.5 %, 2^17 9 % /
+// 5 %, 3*2^16 8 % / 5 %, 2^18 17 % / 10 %); below 64 blocks a group of two
+// runs on too few for the widest vectors. Where both arrays outgrow
+// kPairsBytes the passes stream from memory and fewer of them win (2^20
+// 0-1.5 % and 2^21 3-7 % slower in pairs), so there groups of three stay.
 constexpr int32_t kPairsFromBlocks = 64;
 constexpr int64_t kPairsBytes = int64_t(8) << 20;
 
