@@ -84,9 +84,9 @@ inline void factors_of_nonzero(int32_t count, AngleOf angle, Factor* out) {
   }
 }
 
-// Factors of many angles, in any grouping the caller likes: add() every angle
-// with where its factor goes, then flush() (every factor is in place after
-// flush). Callers add whole rows of factors (several rows at once where they
+// Factors of many angles, in any grouping the caller likes: add_each() every
+// row of angles with where its factors go, then flush() (every factor is in
+// place after flush). Callers add whole rows of factors (several rows at once where they
 // are short) before flushing, so that the vectorised sine-cosine gets long
 // runs.
 //
@@ -106,19 +106,9 @@ class FactorRuns {
   FactorRuns& operator=(const FactorRuns&) = delete;
 
 #if defined(SPECTRA_EXACT_SINCOS)
-  void add(double angle, Factor* out) {
-    Segment* last = segments_ > 0 ? &segment_[segments_ - 1] : nullptr;
-    if (last != nullptr && last->stride == 1 && last->out + last->count == out)
-      ++last->count;
-    else
-      segment_[segments_++] = {out, 1, 1};
-    angle_[pending_++] = angle;
-    if (pending_ == kFactorRun || segments_ == kSegments) flush();
-  }
-
-  // add(angle(i), &out[i * stride]) for i < count. A row's angles are q * r,
-  // so where one is zero it is the first (r = 0): that one is answered here,
-  // any other goes with the run.
+  // The factor of angle(i) into out[i * stride], for i < count. A row's
+  // angles are q * r, so where one is zero it is the first (r = 0): that one
+  // is answered here, any other goes with the run.
   template <class AngleOf>
   void add_each(int32_t count, AngleOf angle, Factor* out, ptrdiff_t stride = 1) {
     int32_t done = 0;
@@ -179,12 +169,8 @@ class FactorRuns {
   int32_t pending_ = 0;
   int32_t segments_ = 0;
 #else
-  void add(double angle, Factor* out) {
-    add_each(1, [=](int32_t) { return angle; }, out);
-  }
-
-  // add(angle(i), &out[i * stride]) for i < count, each evaluated at once
-  // and written straight into its factor: reading the two 8-byte results
+  // The factor of angle(i) into out[i * stride], for i < count, each
+  // evaluated at once and written straight into its factor: reading the two 8-byte results
   // back as one 16-byte value right after the call would stall on store
   // forwarding (about 3.5 ns per angle).
   template <class AngleOf>
@@ -222,7 +208,6 @@ inline void factors_of(int32_t count, AngleOf angle, Factor* out) {
 
 // The factor of one angle.
 inline Factor unit_factor(double angle) {
-  if (angle == 0.0) return {1.0, angle};
   Factor f;
   factors_of(1, [=](int32_t) { return angle; }, &f);
   return f;

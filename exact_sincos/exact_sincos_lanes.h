@@ -137,6 +137,8 @@ struct LaneOps {
 #endif
     return a * b + c;
   }
+  // Spelled out rather than mul_add(-a, b, c): GCC left a third of those
+  // negations as separate instructions (AVX-512 routine 1-2 % slower).
   static V neg_mul_add(V a, V b, V c) {
 #if defined(__AVX512F__)
     if constexpr (W == 8) return (V)_mm512_fnmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
