@@ -36,6 +36,7 @@ struct Interleaved {
   double* values;
   double* at(ptrdiff_t index) const { return values + 2 * index; }
   Interleaved from(ptrdiff_t index) const { return {at(index)}; }
+  bool same_as(Interleaved other) const { return values == other.values; }
 };
 
 // Value i of a split array: re[i] and im[i].
@@ -50,6 +51,7 @@ struct Split {
   double* im;
   SplitAt at(ptrdiff_t index) const { return {re + index, im + index}; }
   Split from(ptrdiff_t index) const { return {re + index, im + index}; }
+  bool same_as(Split other) const { return re == other.re; }
 };
 
 // O::kComplex values from a position of either kind, into O's interleaved
@@ -191,6 +193,11 @@ struct PassLayout {
   }
   auto out(ptrdiff_t r, ptrdiff_t k, ptrdiff_t c) const {
     return dst.at(r * out_r + k * out_k + c);
+  }
+  // Whether the pass writes the array it reads.
+  bool in_place() const {
+    if constexpr (std::is_same<Src, Dst>::value) return src.same_as(dst);
+    else return false;
   }
 
   Src src;

@@ -105,10 +105,11 @@ inline double angle_step(int32_t n, int32_t isign) {
 // and the passes that run them: radix-2 depths in groups of up to three where
 // the step is finite, and the first two depths as a pair where both are of
 // radix 3. The passes alternate between the two arrays, so the last must land
-// in data: with an odd number of passes the last runs in place
-// when it is radix 2 (its t is 1), or else the result is copied back. (Splitting
-// a group to even the count measured slower than the copy: the split-off
-// depth runs on blocks too few for the widest vectors.)
+// in data: with an odd number of passes the last runs in place (its t is 1)
+// when it is radix 2 or a single depth of radix 3 to 13, or else the result
+// is copied back. (Splitting a group to even the count measured slower than
+// the copy: the split-off depth runs on blocks too few for the widest
+// vectors.)
 Plan make_plan(int32_t n, double s);
 
 // Doubles of memory the twiddle table of length n takes: n/2 (n/4 factors)

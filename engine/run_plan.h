@@ -32,7 +32,7 @@ inline Radix2Table table_for(const Plan* plan, Pass pass) {
   return table;
 }
 
-// A pass of one to three radix-2 depths; the only kind that may run in place.
+// A pass of one to three radix-2 depths.
 template <class O, class Src, class Dst>
 void run_radix2_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
@@ -87,26 +87,31 @@ inline void copy_values(Split from, Split to, size_t n) {
   __builtin_memcpy(to.im, from.im, n * 8);
 }
 
-// Whether the plan's last pass runs in place in DATA: only a last pass that
-// is radix 2 gets to DATA's turn with an odd pass count, and its t is 1.
+// Whether the plan's last pass runs in place in DATA, where with an odd pass
+// count its input is: a radix-2 pass, or a single depth of radix 3 to 13.
+// Its t is 1, so each butterfly writes the very values it reads, after
+// reading them all (see small_radix_across_blocks for the vectors at the end
+// of a row). A pair, or a prime beyond 13 (whose kernel reads its inputs
+// again for every output), leaves the result in WORK to be copied.
 inline bool last_pass_in_place(const Plan* plan) {
   if (plan->passes % 2 == 0) return false;
   const Pass last = plan->pass[plan->passes - 1];
-  return plan->depth[last.first + last.count - 1].d == 2;
+  const int32_t d = plan->depth[last.first].d;
+  return d == 2 || (last.count == 1 && d <= 13);
 }
 
 // Pass p of the plan on the given blocks of its depth. DATA holds the input
 // and receives the result; WORK is the other array the passes alternate with
 // (see make_plan for how the last pass lands in DATA). Even passes read DATA,
 // odd ones WORK, so the kernels are instantiated for DATA to WORK, WORK to
-// DATA and, for a last radix-2 pass in place, DATA to DATA.
+// DATA and, for a last pass in place, DATA to DATA.
 template <class O, class Data, class Work>
 void run_pass_of_plan(const Plan* plan, int32_t p, Data data, Work work, BlockRange blocks) {
   const Pass pass = plan->pass[p];
   if (p % 2 == 1)
     run_pass<O>(plan, pass, work, data, blocks);
   else if (p == plan->passes - 1 && last_pass_in_place(plan))
-    run_radix2_pass<O>(plan, pass, data, data, blocks);
+    run_pass<O>(plan, pass, data, data, blocks);
   else
     run_pass<O>(plan, pass, data, work, blocks);
 }

@@ -9,7 +9,7 @@
 // vector of a row may start early and overlap the previous one: those outputs
 // are formed again from the same inputs by the same operations and stored
 // again with the same bits. That needs src != dst, which holds for every pass
-// other than a radix-2 one.
+// but the last depth's when it runs in place (see small_radix_across_blocks).
 
 #include <stdint.h>
 
@@ -94,12 +94,32 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
     small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r, r_end, f, r_begin);
 }
 
+// The blocks of an in-place pass past its last whole vector, one value at a
+// time. Kept out of line: inlined, its registers took a frame of their own
+// within the depth's, the deepest of the transform (320 bytes more).
+template <class O, int D, bool kUnitRow0, class Io>
+__attribute__((noinline)) void small_radix_in_place_tail(Io io, int32_t r_begin, int32_t r_end,
+                                                         const SmallRadixFactors<D>& f) {
+  small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
+}
+
 // Rows [r_begin, r_end) on width O, which takes them (m == 1 or m >= its
-// count of values).
+// count of values). In place (the last depth, whose t is 1, see run_plan.h)
+// no vector may overlap the one before it, whose outputs have replaced its
+// inputs: the blocks past the last whole vector go one value at a time.
 template <class O, int D, bool kUnitRow0, class Io>
 void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFactors<D>& f) {
   if constexpr (O::kComplex > 1) {
     if (io.m == 1) return small_radix_across_r<O, D, kUnitRow0>(io, r_begin, r_end, f);
+    const ptrdiff_t whole = io.m - io.m % O::kComplex;
+    if (whole < io.m && io.in_place()) {
+      Io rest = io;
+      rest.src = io.src.from(whole);
+      rest.dst = io.dst.from(whole);
+      rest.m = io.m - whole;
+      small_radix_in_place_tail<O, D, kUnitRow0>(rest, r_begin, r_end, f);
+      io.m = whole;
+    }
   }
   small_radix_across_blocks<O, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
 }
