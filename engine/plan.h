@@ -4,6 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <initializer_list>
+
 namespace spectra {
 
 // One complex factor cos(angle) + i*sin(angle), laid out as an interleaved
@@ -112,13 +114,35 @@ inline double angle_step(int32_t n, int32_t isign) {
 // vectors.)
 Plan make_plan(int32_t n, double s);
 
+// Factors a depth of radix d (3 to 13) and sub-length t keeps in the row
+// space (see SharedRows in small_radix_pass.h): the even r of each odd row
+// o < d/2, the rows an even row reads from.
+inline size_t shared_row_factors(int32_t d, int32_t t) {
+  return size_t((d + 1) / 4) * size_t((t + 1) / 2);
+}
+
 // Doubles of memory the twiddle table of length n takes: n/2 (n/4 factors)
-// when the first two depths are radix 2 (the radix-2 table; a single
-// radix-2 depth has nothing to share) or when a depth has radix 3 to 13
-// (row_space), else none.
+// for an even n with the first two depths radix 2 (the radix-2 table; a
+// single radix-2 depth has nothing to share) or a depth of radix 3 to 13
+// (row_space, after a single radix-2 depth's table); for an odd n, what its
+// first depth of radix 3 to 13 keeps in the row space, or the first two
+// where both are radix 3 (they run as one pass), which every later depth's
+// rows fit in, up to n/2; else none.
 inline size_t twiddle_table_doubles(int32_t n) {
-  const bool odd_radix = n % 3 == 0 || n % 5 == 0 || n % 7 == 0 || n % 11 == 0 || n % 13 == 0;
-  return n % 4 == 0 || odd_radix ? size_t(n) / 2 : 0;
+  int32_t p = 0;
+  for (int32_t d : {3, 5, 7, 11, 13})
+    if (n % d == 0) {
+      p = d;
+      break;
+    }
+  if (n % 4 == 0 || (n % 2 == 0 && p != 0)) return size_t(n) / 2;
+  if (n % 2 == 0 || p == 0) return 0;
+  const int32_t t = n / p;
+  size_t factors = shared_row_factors(p, t);
+  if (p == 3 && t % 3 == 0) factors += shared_row_factors(3, t / 3);
+  // Never more than n/2, as documented: for the shortest lengths (9, 27)
+  // the second depth then evaluates its own rows.
+  return 2 * factors < size_t(n) / 2 ? 2 * factors : size_t(n) / 2;
 }
 
 // Attaches table (twiddle_table_doubles(n) doubles) to plan: where n is even

@@ -146,11 +146,13 @@ struct TableRows {
 // is bit for bit (double(o) * s) * (2^a * r), since double(k) * s is exactly
 // 2^a * (double(o) * s) and scaling by 2^a commutes with rounding. That holds
 // away from overflow and the subnormals, hence the bounds on the step.
-// Where it holds and RowSpace has room, the odd rows' twiddles at even r are
-// evaluated first, in long runs, into shared[(o - 1)/2][r/2]; then the odd
-// rows evaluate only their odd r, and an even row reads tw(r, k) = tw(2^a r, o)
-// from there while 2^a r < t and evaluates the rest. Each twiddle angle of
-// the depth is evaluated once.
+// Where it holds and RowSpace has room, the twiddles at even r of the odd
+// rows that an even row reads (o < d/2) are evaluated first, in long runs,
+// into shared[(o - 1)/2][r/2]; then those odd rows evaluate only their odd
+// r, and an even row reads tw(r, k) = tw(2^a r, o) from there while
+// 2^a r < t and evaluates the rest. The other odd rows (radix 5: row 3)
+// evaluate all their r, as without the space. Each twiddle angle of the
+// depth is evaluated once.
 template <int D>
 struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
@@ -166,17 +168,21 @@ struct SharedRows {
     const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
     const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
     if (exact_doubling && space.entries != nullptr &&
-        int64_t(D - 1) / 2 * per_row <= int64_t(space.factors))
+        int64_t(kRows) * per_row <= int64_t(space.factors))
       entries = space.entries;
   }
 
+  // The odd rows kept: o = 1, 3, ... below D/2 (shared_row_factors in plan.h
+  // sizes the table for them).
+  static constexpr int kRows = (D + 1) / 4;
+
   // Row-space factors the shared rows take (none when every row evaluates
   // its own).
-  int32_t factors_used() const { return entries ? (D - 1) / 2 * per_row : 0; }
+  int32_t factors_used() const { return entries ? kRows * per_row : 0; }
 
-  // The odd rows at even r, evaluated.
+  // The kept odd rows at even r, evaluated.
   void fill(const Depth& depth, FactorRuns& runs) const {
-    for (int o = 1; o < D; o += 2) {
+    for (int o = 1; 2 * o < D; o += 2) {
       const double q = double(o) * depth.s;
       Factor* row = entries + (o - 1) / 2 * per_row;
       runs.add_each((depth.t + 1) / 2, [=](int32_t i) { return q * double(2 * i); }, row);
@@ -194,7 +200,7 @@ struct SharedRows {
                          r_begin, r_end, runs, out);
       return;
     }
-    if (entries == nullptr || k == 0) {
+    if (entries == nullptr || k == 0 || (k % 2 == 1 && 2 * k > D)) {
       runs.add_each(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, out);
       return;
     }

@@ -33,8 +33,11 @@ using testing_support::count_allocations;
 enum class Library { Cplxspec, Realspec };
 
 // The documented scratch: an array of 16*N bytes, for REALSPEC a second of
-// 8*N, and a table of 4*N bytes (N/2 doubles, rounded down) when N is a
-// multiple of 4, 3, 5, 7, 11 or 13. At most 64 KiB of
+// 8*N, and a table when N is a multiple of 4, 3, 5, 7, 11 or 13: 4*N bytes
+// (N/2 doubles, rounded down) for an even N; for an odd N, with p its
+// smallest prime factor and t = N/p, 16 bytes for each of the (t+1)/2 even r
+// of the (p+1)/4 odd rows below p/2, as many again with t/3 where N is a
+// multiple of 9, at most the N/2 doubles. At most 64 KiB of
 // it is on the stack: all of it while it fits, else the arrays while they fit
 // (the table is then left out), else the first array while it fits, with the
 // rest mapped; beyond that all of it is mapped.
@@ -43,14 +46,20 @@ struct Scratch {
   size_t first, second, table;
   size_t arrays() const { return first + second; }
 };
-bool has_table(int32_t n) {
-  for (int32_t d : {4, 3, 5, 7, 11, 13})
-    if (n % d == 0) return true;
-  return false;
+size_t table_bytes(int32_t n) {
+  int32_t p = 0;
+  for (int32_t d : {13, 11, 7, 5, 3})
+    if (n % d == 0) p = d;
+  const size_t most = 8 * (size_t(n) / 2);
+  if (n % 4 == 0 || (n % 2 == 0 && p != 0)) return most;
+  if (n % 2 == 0 || p == 0) return 0;
+  const size_t t = size_t(n / p), rows = size_t((p + 1) / 4);
+  size_t bytes = 16 * rows * ((t + 1) / 2);
+  if (n % 9 == 0) bytes += 16 * ((t / 3 + 1) / 2);
+  return bytes < most ? bytes : most;
 }
 Scratch scratch_of(Library library, int32_t n) {
-  return {16 * size_t(n), library == Library::Realspec ? 8 * size_t(n) : 0,
-          has_table(n) ? 8 * (size_t(n) / 2) : 0};
+  return {16 * size_t(n), library == Library::Realspec ? 8 * size_t(n) : 0, table_bytes(n)};
 }
 bool scratch_fits_stack(Library library, int32_t n) {
   return scratch_of(library, n).arrays() <= kStackScratchLimit;
