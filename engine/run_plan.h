@@ -90,7 +90,7 @@ inline void copy_values(Split from, Split to, size_t n) {
 // Whether the plan's last pass runs in place in DATA, where with an odd pass
 // count its input is: a radix-2 pass, or a single depth of radix 3 to 13.
 // Its t is 1, so each butterfly writes the very values it reads, after
-// reading them all (see small_radix_across_blocks for the vectors at the end
+// reading them all (see small_radix_rows for the vectors at the end
 // of a row). A pair, or a prime beyond 13 (whose kernel reads its inputs
 // again for every output), leaves the result in WORK to be copied.
 inline bool last_pass_in_place(const Plan* plan) {

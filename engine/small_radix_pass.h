@@ -9,7 +9,7 @@
 // vector of a row may start early and overlap the previous one: those outputs
 // are formed again from the same inputs by the same operations and stored
 // again with the same bits. That needs src != dst, which holds for every pass
-// but the last depth's when it runs in place (see small_radix_across_blocks).
+// but the last depth's when it runs in place (see small_radix_rows).
 
 #include <stdint.h>
 
