@@ -29,6 +29,8 @@
 
 #include <type_traits>
 
+#include "vector_ops.h"
+
 namespace {
 
 // n complex values as (re, im) pairs.
@@ -75,12 +77,6 @@ template <class O>
 inline void store_at(double* p, typename O::V v) { O::store(p, v); }
 template <class O>
 inline void store_at(SplitAt p, typename O::V v) { O::store_split(p.re, p.im, v); }
-
-// Whether O's registers hold real and imaginary parts apart (ops_split_pair.h).
-template <class O, class = void>
-struct SplitRegisters : std::false_type {};
-template <class O>
-struct SplitRegisters<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
 
 // Whether split width O stores Count registers transposed into split arrays
 // with shuffles (ops_split_pair.h).

@@ -157,28 +157,27 @@ template <int D>
 struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
   int32_t per_row;  // even r < t
+  // The factors of the odd rows kept, o = 1, 3, ... below D/2 (the table is
+  // sized by the same count).
+  int32_t kept;
 
   // Where the radix-2 table serves the power-of-two rows, the row space is
   // that table: the other rows evaluate their own.
   TableRows table;
 
   SharedRows(const Depth& depth, RowSpace space, TableRows table)
-      : entries(nullptr), per_row((depth.t + 1) / 2), table(table) {
+      : entries(nullptr), per_row((depth.t + 1) / 2),
+        kept(int32_t(spectra::shared_row_factors(D, depth.t))), table(table) {
     if (table.entries != nullptr) return;
     const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
     const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
-    if (exact_doubling && space.entries != nullptr &&
-        int64_t(kRows) * per_row <= int64_t(space.factors))
+    if (exact_doubling && space.entries != nullptr && kept <= space.factors)
       entries = space.entries;
   }
 
-  // The odd rows kept: o = 1, 3, ... below D/2 (shared_row_factors in plan.h
-  // sizes the table for them).
-  static constexpr int kRows = (D + 1) / 4;
-
   // Row-space factors the shared rows take (none when every row evaluates
   // its own).
-  int32_t factors_used() const { return entries ? kRows * per_row : 0; }
+  int32_t factors_used() const { return entries ? kept : 0; }
 
   // The kept odd rows at even r, evaluated.
   void fill(const Depth& depth, FactorRuns& runs) const {

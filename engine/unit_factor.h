@@ -86,9 +86,9 @@ inline void factors_of_nonzero(int32_t count, AngleOf angle, Factor* out) {
 
 // Factors of many angles, in any grouping the caller likes: add_each() every
 // row of angles with where its factors go, then flush() (every factor is in
-// place after flush). Callers add whole rows of factors (several rows at once where they
-// are short) before flushing, so that the vectorised sine-cosine gets long
-// runs.
+// place after flush). Callers add whole rows of factors (several rows at
+// once where they are short) before flushing, so that the vectorised
+// sine-cosine gets long runs.
 //
 // The math library's sine-cosine takes one angle per call, and an angle of
 // exactly +0 or -0 is answered at once without one: cosine 1 and sine equal
@@ -170,9 +170,9 @@ class FactorRuns {
   int32_t segments_ = 0;
 #else
   // The factor of angle(i) into out[i * stride], for i < count, each
-  // evaluated at once and written straight into its factor: reading the two 8-byte results
-  // back as one 16-byte value right after the call would stall on store
-  // forwarding (about 3.5 ns per angle).
+  // evaluated at once and written straight into its factor: reading the two
+  // 8-byte results back as one 16-byte value right after the call would
+  // stall on store forwarding (about 3.5 ns per angle).
   template <class AngleOf>
   void add_each(int32_t count, AngleOf angle, Factor* out, ptrdiff_t stride = 1) {
     for (int32_t i = 0; i < count; ++i) {

@@ -66,17 +66,20 @@ struct NarrowestOf<O, false> {
 template <class O>
 using Narrowest = typename NarrowestOf<O>::type;
 
+// Whether O's registers hold real and imaginary parts apart (ops_split_pair.h).
+template <class O, class = void>
+struct SplitRegisters : std::false_type {};
+template <class O>
+struct SplitRegisters<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
+
 // The one Factor f in every value, kept in registers for the products that
 // use it where the width can (an inner factor is used by four products per
 // vector; from memory each of them loaded it again: radix-7 depths 10 %
-// faster held, 44100 and 7^5 3-4 % faster in all).
-template <class O, class = void>
-struct HasBroadcastHeld : std::false_type {};
-template <class O>
-struct HasBroadcastHeld<O, std::enable_if_t<O::kSplitRegisters>> : std::true_type {};
+// faster held, 44100 and 7^5 3-4 % faster in all). The split widths provide
+// it.
 template <class O>
 inline typename O::FactorRegs broadcast_held(const spectra::Factor& f) {
-  if constexpr (HasBroadcastHeld<O>::value) return O::broadcast_held(f);
+  if constexpr (SplitRegisters<O>::value) return O::broadcast_held(f);
   else return O::broadcast(f);
 }
 
