@@ -32,8 +32,12 @@ struct GroupFactors {
   Factor zero;    // (1, 0 * s): f(1, 0) and tw(r, 0) of every level
   Factor inner;   // f(1, 1) of every level
   // tw(r + i*tg, 1) of level l, from the chunk's first r on, for
-  // i < 2^(G-1-l): the butterflies of level l sit at r + i*tg.
+  // i < 2^(G-1-l): the butterflies of level l sit at r + i*tg. Consecutive
+  // r are step[l] factors apart: 1 in a chunk's own rows, more where a level
+  // reads the radix-2 table where it is (only kernels that broadcast one
+  // twiddle per r do).
   const Factor* twiddles[kMaxGroup][1 << (kMaxGroup - 1)];
+  ptrdiff_t step[kMaxGroup];
 };
 
 // The factors every butterfly of the group shares, in registers.
@@ -90,7 +94,8 @@ void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
     for (int l = 0; l < G; ++l)
 #pragma GCC unroll 8
       for (int i = 0; i < kValues / 2; ++i)
-        if (i < (kValues >> (l + 1))) tw[l][i] = O::broadcast(gf.twiddles[l][i][r - r_begin]);
+        if (i < (kValues >> (l + 1)))
+          tw[l][i] = O::broadcast(gf.twiddles[l][i][(r - r_begin) * gf.step[l]]);
     for (int32_t c = 0; c < io.m; c += O::kComplex) {
       V v[kValues];
 #pragma GCC unroll 8
@@ -103,8 +108,9 @@ void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
 }
 
 // The first group of a transform (a single block, m = 1): vectors across
-// consecutive r, each value with its own twiddles; the 2^G outputs of each r
-// are contiguous, so the vectors are transposed on the way out.
+// consecutive r, each value with its own twiddles (so every step is 1); the
+// 2^G outputs of each r are contiguous, so the vectors are transposed on the
+// way out.
 template <class O, int G, class Io>
 void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
                            const GroupFactors& gf) {
@@ -169,9 +175,19 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
       const double q1 = 1.0 * first[l].s;
       Radix2Table level = table;
       level.shift = table.shift + l;
+      // Copying the table's entries into the chunk's rows took a quarter of
+      // the group's time at 1024 and 2^16; only the vectors across r need
+      // them contiguous.
+      const bool read_in_table =
+          level.entries != nullptr && level.shift > 0 && (io.m != 1 || level.shift == 1);
+      gf.step[l] = read_in_table ? level.step_between() : 1;
       for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
-        level.twiddles(row_at + i * depth_tg, r_end - r_begin, q1, runs, rows_of[row]);
-        gf.twiddles[l][i] = rows_of[row];
+        if (read_in_table) {
+          gf.twiddles[l][i] = level.at(row_at + i * depth_tg);
+        } else {
+          level.twiddles(row_at + i * depth_tg, r_end - r_begin, q1, runs, rows_of[row]);
+          gf.twiddles[l][i] = rows_of[row];
+        }
       }
     }
     runs.flush();

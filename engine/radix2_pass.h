@@ -25,6 +25,14 @@ struct Radix2Table {
   Factor inner;
   int32_t entry_count;    // entries, as Plan::radix2_entries
 
+  // Where shift > 0, this depth's twiddle at r is at(first)[(r - first) *
+  // step_between()]: the table's entries themselves, which a kernel that
+  // broadcasts one twiddle per r can read where they are.
+  const Factor* at(int32_t first) const {
+    return entries + (ptrdiff_t(first) << (shift - 1));
+  }
+  ptrdiff_t step_between() const { return ptrdiff_t(1) << (shift - 1); }
+
   // The k = 1 twiddles of this depth's r for r in [first, first + count),
   // whose angles are q1 * r (q1 = 1 * s of this depth), into out: from the
   // table where it holds them, else queued on runs. The first depth
@@ -33,14 +41,17 @@ struct Radix2Table {
   // none of them branches per entry.
   void twiddles(int32_t first, int32_t count, double q1, FactorRuns& runs, Factor* out) const {
     if (entries != nullptr && shift > 0) {
-      for (int32_t i = 0; i < count; ++i) out[i] = entries[ptrdiff_t(first + i) << (shift - 1)];
+      const Factor* from = at(first);
+      const ptrdiff_t step = step_between();
+      for (int32_t i = 0; i < count; ++i) out[i] = from[i * step];
     } else if (entries != nullptr) {
       // Even r from the table while it reaches; where t is odd it stops
       // short of the last even r, which is evaluated with the odd ones.
       const int32_t odd = first % 2;
       const int32_t reach = 2 * entry_count - first;
       const int32_t covered = reach < odd ? odd : (reach < count ? reach : count);
-      for (int32_t i = odd; i < covered; i += 2) out[i] = entries[(first + i) / 2];
+      const Factor* even = entries + (first + odd) / 2;
+      for (int32_t i = odd, e = 0; i < covered; i += 2, ++e) out[i] = even[e];
       const int32_t rest = covered + (covered - odd) % 2;
       runs.add_each((count - rest + 1) / 2,
                     [=](int32_t i) { return q1 * double(first + rest + 2 * i); }, out + rest, 2);
