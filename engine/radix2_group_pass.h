@@ -88,6 +88,23 @@ void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
   using FactorRegs = typename O::FactorRegs;
   constexpr int kValues = 1 << G;
   const LevelRegs<O, G> levels(gf);
+  if (io.m == O::kComplex) {
+    // One vector per r: each twiddle is used by one butterfly, so it is
+    // broadcast where it is used. Held across a loop of one turn the
+    // twiddles of a group of three outnumber the free registers and went
+    // to the stack and back.
+    for (int32_t r = r_begin; r < r_end; ++r) {
+      V v[kValues];
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) v[e] = load_at<O>(io.in(r, e, 0));
+      radix2_network<O, G>(v, levels, [&](int l, int i) {
+        return O::broadcast(gf.twiddles[l][i][(r - r_begin) * gf.step[l]]);
+      });
+#pragma GCC unroll 8
+      for (int e = 0; e < kValues; ++e) store_at<O>(io.out(r, e, 0), v[e]);
+    }
+    return;
+  }
   for (int32_t r = r_begin; r < r_end; ++r) {
     FactorRegs tw[G][kValues / 2];
 #pragma GCC unroll 8
