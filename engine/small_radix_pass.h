@@ -94,13 +94,16 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
     small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r, r_end, f, r_begin);
 }
 
-// The blocks of an in-place pass past its last whole vector, one value at a
-// time. Kept out of line: inlined, its registers took a frame of their own
-// within the depth's, the deepest of the transform (320 bytes more).
+// Rows one value at a time (f.twiddles from first_row on): the blocks of an
+// in-place pass past its last whole vector, and the last rows of an
+// overhanging pass. Kept out of line: inlined, its registers took a frame of
+// their own within the depth's, the deepest of the transform (320 bytes
+// more).
 template <class O, int D, bool kUnitRow0, class Io>
-__attribute__((noinline)) void small_radix_in_place_tail(Io io, int32_t r_begin, int32_t r_end,
-                                                         const SmallRadixFactors<D>& f) {
-  small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
+__attribute__((noinline)) void small_radix_value_by_value(const Io& io, int32_t r_begin, int32_t r_end,
+                                                          const SmallRadixFactors<D>& f,
+                                                          int32_t first_row) {
+  small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r_begin, r_end, f, first_row);
 }
 
 // Rows [r_begin, r_end) on width O, which takes them (m == 1 or m >= its
@@ -117,11 +120,54 @@ void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFac
       rest.src = io.src.from(whole);
       rest.dst = io.dst.from(whole);
       rest.m = io.m - whole;
-      small_radix_in_place_tail<O, D, kUnitRow0>(rest, r_begin, r_end, f);
+      small_radix_value_by_value<O, D, kUnitRow0>(rest, r_begin, r_end, f, r_begin);
       io.m = whole;
     }
   }
   small_radix_across_blocks<O, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
+}
+
+// Rows [r_begin, r_end) of a depth with fewer blocks than the split width O
+// holds (1 < m < O::kComplex), one vector per input and output that
+// overhangs the row: its lanes past m hold the next values in memory, whose
+// outputs are never kept. Output k of row r is stored before output k + 1
+// and row r before row r + 1, and each store's lanes past m land on the
+// values of output k + 1 or of row r + 1 (the next m * D values), which are
+// stored afterwards with their own bits. So it needs dst != src, the depth's
+// whole arrays (no other range's values after a row) and rows whose vectors
+// stay inside the arrays: rows from `overhang_end` on, where they would not,
+// go one value at a time, last. On the narrower widths the same rows took
+// two vectors of half as many values with their shuffles (a pass at m = 5
+// cost about three times one at full width). Out of line, for the same
+// reason as small_radix_value_by_value.
+template <class O, int D, bool kUnitRow0, class Io>
+__attribute__((noinline)) void small_radix_overhanging(const Io& io, int32_t r_begin,
+                                                       int32_t r_end,
+                                                       const SmallRadixFactors<D>& f,
+                                                       int32_t overhang_end) {
+  using V = typename O::V;
+  const int32_t end = min_of(r_end, overhang_end > r_begin ? overhang_end : r_begin);
+  for (int32_t r = r_begin; r < end; ++r) {
+    V x[D];
+#pragma GCC unroll 8
+    for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k)
+      store_at<O>(io.out(r, k, 0),
+                  butterfly_output<O, D, kUnitRow0>(x, f, k, O::broadcast(f.twiddles[k][r - r_begin])));
+  }
+  if (end < r_end) small_radix_value_by_value<O, D, kUnitRow0>(io, end, r_end, f, r_begin);
+}
+
+// Rows of a depth over all its blocks from which a vector of W's values
+// starting at block 0 of any input stays inside the source array: r*m +
+// W::kComplex <= t*m (the last input, j = D - 1, ends the array), and r below
+// t - 1 for the outputs' overhang.
+template <class W>
+inline int32_t overhang_rows(int32_t t, int32_t m) {
+  const int64_t by_inputs = (int64_t(t) * m - W::kComplex) / m + 1;
+  const int64_t rows = by_inputs < t - 1 ? by_inputs : t - 1;
+  return rows > 0 ? int32_t(rows) : 0;
 }
 
 // Memory a depth may fill with the twiddles its rows share (Plan::row_space).
@@ -255,6 +301,8 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
   const SharedRows<D> shared(depth, space, table);
   if (shared.entries != nullptr) shared.fill(depth, runs);
   runs.flush();
+  const bool whole_arrays = blocks.count == blocks.in.m && blocks.count == blocks.out.m;
+  const bool may_overhang = io.m > 1 && whole_arrays && !io.in_place();
   for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
     const int32_t r_end = min_of(t, r_begin + kSmallChunk);
     O::before_sine_cosine();
@@ -262,7 +310,21 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
-      if (io.m > 1 && io.m < W::kComplex) return false;
+      if (io.m > 1 && io.m < W::kComplex) {
+        if constexpr (SplitRegisters<W>::value) {
+          // Where m is a power of two a narrower width holds the blocks
+          // exactly, and ran as fast or faster (m = 2 and 4: 0-3 %).
+          if (may_overhang && (io.m & (io.m - 1)) != 0) {
+            const int32_t rows = overhang_rows<W>(t, int32_t(io.m));
+            if (unit_row0)
+              small_radix_overhanging<W, D, true>(io, r_begin, r_end, f, rows);
+            else
+              small_radix_overhanging<W, D, false>(io, r_begin, r_end, f, rows);
+            return true;
+          }
+        }
+        return false;
+      }
       if (unit_row0)
         small_radix_rows<W, D, true>(io, r_begin, r_end, f);
       else
