@@ -55,25 +55,48 @@ inline TableRows table_rows_for(const Plan* plan, Pass pass) {
           int64_t(plan->radix2_entries) >> plan->radix2_base};
 }
 
+// The radix-2 table for the depths after the leading radix-2 depths to look
+// their twiddles up in (see CheckedTable), where it is there as attached.
+// Those depths then leave the row space, its memory, alone. Only with the
+// math library's sine-cosine: the correctly rounded one costs about what a
+// twiddle's check and the scattered runs of the rest do (measured 0-3.5 %
+// slower with the lookups at 44100, 30030, 48000 and 62500; the platform's
+// build 2-5 % faster at 44100, 30030, 3000 and 62500).
+inline CheckedTable checked_table_for(const Plan* plan, Pass pass) {
+#if defined(SPECTRA_EXACT_SINCOS)
+  const bool look_up = false;
+#else
+  const bool look_up = true;
+#endif
+  if (!look_up || plan->radix2_table == nullptr || plan->radix2_base != 0 ||
+      pass.first < plan->radix2_depths)
+    return {nullptr, 0, 0.0, 0};
+  const Depth& depth = plan->depth[pass.first];
+  return {plan->radix2_table, 2 * int64_t(plan->radix2_entries), 1.0 * plan->depth[0].s,
+          depth.m};
+}
+
 template <class O, class Src, class Dst>
 void run_pass(const Plan* plan, Pass pass, Src src, Dst dst, BlockRange blocks) {
   const Depth* first = &plan->depth[pass.first];
   const RowSpace rows = {plan->row_space, plan->row_space_factors};
   const TableRows table = table_rows_for(plan, pass);
+  const CheckedTable checked_table = checked_table_for(plan, pass);
+  const CheckedTable* checked = checked_table.entries != nullptr ? &checked_table : nullptr;
   if (first->d == 2)
     run_radix2_pass<O>(plan, pass, src, dst, blocks);
   else if (pass.count == 2 && first->d == 3)
     small_radix_pair<O, 3>(first, src, dst, blocks, rows);
   else if (first->d == 3)
-    small_radix_depth<O, 3>(*first, src, dst, blocks, rows, table);
+    small_radix_depth<O, 3>(*first, src, dst, blocks, rows, table, checked);
   else if (first->d == 5)
-    small_radix_depth<O, 5>(*first, src, dst, blocks, rows, table);
+    small_radix_depth<O, 5>(*first, src, dst, blocks, rows, table, checked);
   else if (first->d == 7)
-    small_radix_depth<O, 7>(*first, src, dst, blocks, rows, table);
+    small_radix_depth<O, 7>(*first, src, dst, blocks, rows, table, checked);
   else if (first->d == 11)
-    small_radix_depth<O, 11>(*first, src, dst, blocks, rows, table);
+    small_radix_depth<O, 11>(*first, src, dst, blocks, rows, table, checked);
   else if (first->d == 13)
-    small_radix_depth<O, 13>(*first, src, dst, blocks, rows, table);
+    small_radix_depth<O, 13>(*first, src, dst, blocks, rows, table, checked);
   else
     any_radix_depth<O>(*first, src, dst, blocks);
 }

@@ -188,6 +188,31 @@ struct TableRows {
   int64_t count;
 };
 
+// The same table for any depth after the leading radix-2 depths, by
+// comparison rather than by proof. The angle of row k at r, (k * s_L) * r,
+// is near s * e with e = k * r * m (m the depth's blocks, the product of the
+// radices above, so s_L is s * m with a rounding per odd radix), and most of
+// the time it is that very double: then its factor is the table's entry e/2
+// (for even e below the table's reach; entry i holds the factor of s * 2i).
+// A twiddle compares the two doubles bit for bit and takes the entry where
+// they are equal, else it is evaluated. At 44100 and 30030 this finds
+// 70-100 % of the later depths' twiddles, where the row space (the same
+// memory) found a third to a half. The table must be the one attached
+// (Plan::radix2_base 0), unmoved.
+struct CheckedTable {
+  const Factor* entries;
+  int64_t reach;          // entries cover s * e for even e < reach
+  double s;               // the first depth's step
+  int64_t blocks;         // this depth's m
+};
+
+inline bool same_double(double a, double b) {
+  uint64_t x, y;
+  __builtin_memcpy(&x, &a, sizeof x);
+  __builtin_memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
 // Rows k = 2^a * o (o odd) share twiddles with row o: (double(k) * s) * r
 // is bit for bit (double(o) * s) * (2^a * r), since double(k) * s is exactly
 // 2^a * (double(o) * s) and scaling by 2^a commutes with rounding. That holds
@@ -208,13 +233,17 @@ struct SharedRows {
   int32_t kept;
 
   // Where the radix-2 table serves the power-of-two rows, the row space is
-  // that table: the other rows evaluate their own.
+  // that table: the other rows evaluate their own, or look theirs up in it
+  // (checked) where it is still there.
   TableRows table;
+  const CheckedTable* checked;  // null: none
 
-  SharedRows(const Depth& depth, RowSpace space, TableRows table)
+  SharedRows(const Depth& depth, RowSpace space, TableRows table,
+             const CheckedTable* checked = nullptr)
       : entries(nullptr), per_row((depth.t + 1) / 2),
-        kept(int32_t(spectra::shared_row_factors(D, depth.t))), table(table) {
-    if (table.entries != nullptr) return;
+        kept(int32_t(spectra::shared_row_factors(D, depth.t))), table(table),
+        checked(checked) {
+    if (table.entries != nullptr || checked != nullptr) return;
     const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
     const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
     if (exact_doubling && space.entries != nullptr && kept <= space.factors)
@@ -245,6 +274,7 @@ struct SharedRows {
                          r_begin, r_end, runs, out);
       return;
     }
+    if (checked != nullptr && k > 0) return checked_row(depth, k, r_begin, r_end, runs, out);
     if (entries == nullptr || k == 0 || (k % 2 == 1 && 2 * k > D)) {
       runs.add_each(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, out);
       return;
@@ -268,6 +298,22 @@ struct SharedRows {
   }
 
  private:
+  void checked_row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
+                   Factor* out) const {
+    const double q = double(k) * depth.s;
+    const CheckedTable c = *checked;
+    const int64_t per_r = c.blocks * k;
+    for (int32_t r = r_begin; r < r_end; ++r) {
+      const double angle = q * double(r);
+      const int64_t e = per_r * r;
+      Factor* at = out + (r - r_begin);
+      if (e < c.reach && e % 2 == 0 && same_double(c.s * double(e), angle))
+        *at = c.entries[e / 2];
+      else
+        runs.add_each(1, [=](int32_t) { return angle; }, at);
+    }
+  }
+
   // out[r - r_begin] = entries[r << shift] while that index is below count,
   // the rest of [r_begin, r_end) evaluated at angle q * r.
   static void read_then_evaluate(const Factor* entries, int shift, int64_t count, double q,
@@ -282,7 +328,7 @@ struct SharedRows {
 
 template <class O, int D, class Src, class Dst>
 void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
-                       RowSpace space, TableRows table) {
+                       RowSpace space, TableRows table, const CheckedTable* checked) {
   const PassLayout<Src, Dst> io = {src, dst, depth.t, D, blocks};
   const int32_t t = depth.t;
   const bool unit_row0 = 0.0 * depth.s == 0.0;
@@ -298,7 +344,7 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
       runs.add_each(D - 1, [=](int32_t i) { return double((i + 1) * t) * q; }, &f.inner[k][1]);
     f.twiddles[k] = rows[k];
   }
-  const SharedRows<D> shared(depth, space, table);
+  const SharedRows<D> shared(depth, space, table, checked);
   if (shared.entries != nullptr) shared.fill(depth, runs);
   runs.flush();
   const bool whole_arrays = blocks.count == blocks.in.m && blocks.count == blocks.out.m;

@@ -41,32 +41,54 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
 // table instead, at entry r * 2^(L-1+a) while that is below N/4, and the
 // other rows evaluate all their r. With a single radix-2 depth (N/2 odd)
 // the table holds the even r below N/2 - 1 for that depth's sake.
+//
+// Where the radix-2 table is there, the depths after the leading radix-2
+// depths then look up every twiddle whose angle is bit for bit a table
+// entry's (found by comparing the two doubles), instead of sharing rows:
+// how many that finds follows the roundings, not a formula. For those
+// lengths (`looked_up`) the hand-worked figure, what the rows alone would
+// evaluate, is an upper bound, and the call's distinct nonzero angles
+// (counted here by `floor`) a lower one.
 struct CountCase {
   int32_t n;
   long long evaluations;
+  bool looked_up = false;
+  long long floor = 0;
 };
 
 const CountCase kCounts[] = {
     {2, 1},                 // N/2
     {12, 10},               // 6 + (3-1)(3+1-2)
     {97, 96 * 96},          // a prime: (N-1)^2
-    {1000, 594},            // 500 + (16 + 24 + 9) + (16 + 2*4 + 2 + 3) + 16: the
+    {1000, 594, true, 530}, // 500 + (16 + 24 + 9) + (16 + 2*4 + 2 + 3) + 16: the
                             // first radix-5 depth (t = 25) evaluates row 3 and
                             // row 4 at r * 16 >= 250
     {1024, 512},            // N/2
     {1 << 16, 1 << 15},     // N/2
     {2187, 1657},           // 3^7: (4 + 728 + 364) + (4 + 242 + 121) + (4 + 80 + 40)
                             // + (4 + 26 + 13) + (4 + 8 + 4) + (4 + 2 + 1) + 4
-    {44100, 25894},         // 22050 + 922 + 1840 (radix 3: 4 + 918 (row 2 at
+    {44100, 25894, true, 23197},  // 22050 + 922 + 1840 (radix 3: 4 + 918 (row 2 at
                             // r * 4 >= 11025), 4 + 1224 + 612) + 809 + 172 (5)
                             // + 65 + 36 (7)
     {2 * 1009, 1017073},    // 1009 + 1008^2 (no table: 2018 has no factor for it)
-    {30030, 20589},         // 15015 (the radix-2 depth, its even r but the last
+    {30030, 20589, true, 17155},  // 15015 (the radix-2 depth, its even r but the last
                             // in the table) + 1255 (3: 4 + row 2 at r * 2 >= 7507)
                             // + 3266 (5) + 711 (7)
                             // + 198 (11: 100 + 5*12 + 6 + 9 + 6 + 11 + 6)
                             // + 144 (13)
 };
+
+// The documented figure, or for a length whose later depths look their
+// twiddles up, within its bounds (the lookups found 25, 2090 and 2867
+// evaluations' worth at 1000, 44100 and 30030 when this was written).
+void expect_count(long long evaluations, const CountCase& c, const char* entry, int32_t isign) {
+  if (!c.looked_up) {
+    EXPECT_EQ(evaluations, c.evaluations) << entry << " n=" << c.n << " isign=" << isign;
+    return;
+  }
+  EXPECT_LT(evaluations, c.evaluations) << entry << " n=" << c.n << " isign=" << isign;
+  EXPECT_GE(evaluations, c.floor) << entry << " n=" << c.n << " isign=" << isign;
+}
 
 TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
   for (const CountCase& c : kCounts) {
@@ -77,13 +99,11 @@ TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
       sincos_interposer::reset();
       CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, CPLXSPEC_OK);
-      EXPECT_EQ(sincos_interposer::evaluations(), c.evaluations)
-          << "CPLXSPEC n=" << n << " isign=" << isign;
+      expect_count(sincos_interposer::evaluations(), c, "CPLXSPEC", isign);
       sincos_interposer::reset();
       REALSPEC(x.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, REALSPEC_OK);
-      EXPECT_EQ(sincos_interposer::evaluations(), c.evaluations)
-          << "REALSPEC n=" << n << " isign=" << isign;
+      expect_count(sincos_interposer::evaluations(), c, "REALSPEC", isign);
     }
   }
 }
