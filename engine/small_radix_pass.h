@@ -100,7 +100,8 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
 // their own within the depth's, the deepest of the transform (320 bytes
 // more).
 template <class O, int D, bool kUnitRow0, class Io>
-__attribute__((noinline)) void small_radix_value_by_value(const Io& io, int32_t r_begin, int32_t r_end,
+__attribute__((noinline)) void small_radix_value_by_value(const Io& io, int32_t r_begin,
+                                                          int32_t r_end,
                                                           const SmallRadixFactors<D>& f,
                                                           int32_t first_row) {
   small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r_begin, r_end, f, first_row);
@@ -152,9 +153,10 @@ __attribute__((noinline)) void small_radix_overhanging(const Io& io, int32_t r_b
 #pragma GCC unroll 8
     for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
 #pragma GCC unroll 8
-    for (int k = 0; k < D; ++k)
-      store_at<O>(io.out(r, k, 0),
-                  butterfly_output<O, D, kUnitRow0>(x, f, k, O::broadcast(f.twiddles[k][r - r_begin])));
+    for (int k = 0; k < D; ++k) {
+      const typename O::FactorRegs tw = O::broadcast(f.twiddles[k][r - r_begin]);
+      store_at<O>(io.out(r, k, 0), butterfly_output<O, D, kUnitRow0>(x, f, k, tw));
+    }
   }
   if (end < r_end) small_radix_value_by_value<O, D, kUnitRow0>(io, end, r_end, f, r_begin);
 }
