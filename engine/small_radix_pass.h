@@ -197,10 +197,10 @@ struct TableRows {
 // the time it is that very double: then its factor is the table's entry e/2
 // (for even e below the table's reach; entry i holds the factor of s * 2i).
 // A twiddle compares the two doubles bit for bit and takes the entry where
-// they are equal, else it is evaluated. At 44100 and 30030 this finds
-// 70-100 % of the later depths' twiddles, where the row space (the same
-// memory) found a third to a half. The table must be the one attached
-// (Plan::radix2_base 0), unmoved.
+// they are equal, else it is evaluated. At 44100 and 30030 this finds about
+// 80 % of the later depths' twiddles (58-88 % depth by depth), where sharing
+// rows in the row space (the same memory) saves a fifth to a quarter. The
+// table must be the one attached (Plan::radix2_base 0), unmoved.
 struct CheckedTable {
   const Factor* entries;
   int64_t reach;          // entries cover s * e for even e < reach
