@@ -139,25 +139,18 @@ void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFac
 // stay inside the arrays: rows from `overhang_end` on, where they would not,
 // go one value at a time, last. On the narrower widths the same rows took
 // two vectors of half as many values with their shuffles (a pass at m = 5
-// cost about three times one at full width). Out of line, for the same
+// cost about three times one at full width). Seen by the kernel, the
+// overhanging rows are rows of O::kComplex blocks. Out of line, for the same
 // reason as small_radix_value_by_value.
 template <class O, int D, bool kUnitRow0, class Io>
 __attribute__((noinline)) void small_radix_overhanging(const Io& io, int32_t r_begin,
                                                        int32_t r_end,
                                                        const SmallRadixFactors<D>& f,
                                                        int32_t overhang_end) {
-  using V = typename O::V;
   const int32_t end = min_of(r_end, overhang_end > r_begin ? overhang_end : r_begin);
-  for (int32_t r = r_begin; r < end; ++r) {
-    V x[D];
-#pragma GCC unroll 8
-    for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
-#pragma GCC unroll 8
-    for (int k = 0; k < D; ++k) {
-      const typename O::FactorRegs tw = O::broadcast(f.twiddles[k][r - r_begin]);
-      store_at<O>(io.out(r, k, 0), butterfly_output<O, D, kUnitRow0>(x, f, k, tw));
-    }
-  }
+  Io wide = io;
+  wide.m = O::kComplex;
+  small_radix_across_blocks<O, D, kUnitRow0>(wide, r_begin, end, f, r_begin);
   if (end < r_end) small_radix_value_by_value<O, D, kUnitRow0>(io, end, r_end, f, r_begin);
 }
 
@@ -199,7 +192,9 @@ struct TableRows {
 // A twiddle compares the two doubles bit for bit and takes the entry where
 // they are equal, else it is evaluated. At 44100 and 30030 this finds about
 // 80 % of the later depths' twiddles (58-88 % depth by depth), where sharing
-// rows in the row space (the same memory) saves a fifth to a quarter. The
+// rows in the row space (the same memory) saves a fifth to a quarter. A
+// miss is evaluated by each row that meets it (row 2 at r and row 1 at 2r
+// have one angle), so here an angle of a depth may be evaluated twice. The
 // table must be the one attached (Plan::radix2_base 0), unmoved.
 struct CheckedTable {
   const Factor* entries;
