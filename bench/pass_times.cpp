@@ -57,11 +57,11 @@ double best_seconds(const spectra::Plan& plan, Arrays& a) {
   return best;
 }
 
-void report_with(int32_t n, Arrays& arrays, double* table) {
+void report_with(int32_t n, Arrays& arrays, double* table, size_t table_doubles) {
   const double step = -6.283185307179586 / n;
   spectra::Plan plan = spectra::make_plan(n, step);
-  if (table != nullptr && spectra::twiddle_table_doubles(n) > 0)
-    spectra::attach_twiddle_table(&plan, table);
+  if (table != nullptr && table_doubles > 0)
+    spectra::attach_twiddle_table(&plan, table, table_doubles);
   printf("N = %d: %d passes, whole transform %.1f us", n, plan.passes,
          1e6 * best_seconds(plan, arrays));
   if (plan.blocked_from < plan.passes)
@@ -90,11 +90,13 @@ void report(int32_t n) {
   Arrays arrays = {std::vector<double>(n), std::vector<double>(n), nullptr};
   const spectra::ScratchNeed need = {16 * size_t(n), 0,
                                      sizeof(double) * spectra::twiddle_table_doubles(n),
+                                     sizeof(double) * spectra::least_twiddle_table_doubles(n),
                                      arrays.re.data()};
-  const int32_t status = spectra::with_scratch(need, [&](double* work, double*, double* table) {
-    arrays.work = work;
-    report_with(n, arrays, table);
-  });
+  const int32_t status = spectra::with_scratch(
+      need, [&](double* work, double*, double* table, size_t table_bytes) {
+        arrays.work = work;
+        report_with(n, arrays, table, table_bytes / sizeof(double));
+      });
   if (status != spectra::kStatusOk) printf("N = %d: no memory for the scratch\n", n);
 }
 

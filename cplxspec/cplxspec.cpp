@@ -13,7 +13,8 @@ namespace {
 // (n values, split as well) and the radix-2 table (which with_scratch may
 // leave out).
 spectra::ScratchNeed scratch_need(int32_t n, const double* xr) {
-  return {16 * size_t(n), 0, sizeof(double) * spectra::twiddle_table_doubles(n), xr};
+  return {16 * size_t(n), 0, sizeof(double) * spectra::twiddle_table_doubles(n),
+          sizeof(double) * spectra::least_twiddle_table_doubles(n), xr};
 }
 
 }  // namespace
@@ -28,9 +29,11 @@ extern "C" __attribute__((visibility("default"))) void CPLXSPEC(
     const int32_t isign = *ISIGN;
     // The procedure's first level, carried out by the entry with a second
     // array as scratch, gives the bits of one engine call of the full length.
-    status = spectra::with_scratch(scratch_need(n, XR), [=](double* work, double*, double* table) {
-      spectra::transform_split(n, spectra::angle_step(n, isign), XR, XI, work, table);
-    });
+    status = spectra::with_scratch(
+        scratch_need(n, XR), [=](double* work, double*, double* table, size_t table_bytes) {
+          spectra::transform_split(n, spectra::angle_step(n, isign), XR, XI, work, table,
+                                   table_bytes / sizeof(double));
+        });
   }
   *IERR = status;
 }

@@ -16,10 +16,10 @@ extern "C" void MIXRADIX(const int32_t* LEN, const double* STEP, double* DATA,
 namespace spectra {
 
 void transform_split(int32_t n, double s, double* re, double* im, double* work,
-                     double* table_space) {
+                     double* table_space, size_t table_doubles) {
   Plan plan = make_plan(n, s);
-  if (table_space != nullptr && twiddle_table_doubles(n) > 0)
-    attach_twiddle_table(&plan, table_space);
+  if (table_space != nullptr && table_doubles > 0)
+    attach_twiddle_table(&plan, table_space, table_doubles);
   split_path_function(best_path())(&plan, re, im, work);
 }
 

@@ -1,6 +1,7 @@
 #ifndef SPECTRA_ENGINE_MIXRADIX_H
 #define SPECTRA_ENGINE_MIXRADIX_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 // The mixed-radix transform engine, shared by both libraries and exported by
@@ -21,12 +22,14 @@ namespace spectra {
 // step s = ±2*pi/n, on data held split: n real parts in re and n imaginary
 // parts in im, which receive the result and serve as scratch meanwhile. work
 // is scratch of 2 * n doubles. table_space, when not null, holds
-// twiddle_table_doubles(n) doubles (see plan.h) into which the twiddles of the
+// table_doubles doubles, from least_twiddle_table_doubles(n) to
+// twiddle_table_doubles(n) (see plan.h), into which the twiddles of the
 // leading radix-2 depths are evaluated once and shared by all those depths,
 // and where a depth of radix 3 to 13 keeps the twiddles its rows share;
 // without it each depth evaluates its own. The bits are the same either way.
 __attribute__((visibility("hidden"))) void transform_split(
-    int32_t n, double s, double* re, double* im, double* work, double* table_space);
+    int32_t n, double s, double* re, double* im, double* work, double* table_space,
+    size_t table_doubles);
 
 }  // namespace spectra
 

@@ -175,10 +175,10 @@ Plan make_plan(int32_t n, double s) {
   return plan;
 }
 
-void attach_twiddle_table(Plan* plan, double* table) {
+void attach_twiddle_table(Plan* plan, double* table, size_t doubles) {
   const Depth& first = plan->depth[0];
   plan->row_space = reinterpret_cast<Factor*>(table);
-  plan->row_space_factors = int32_t(twiddle_table_doubles(first.n) / 2);
+  plan->row_space_factors = int32_t(doubles / 2);
   // A single radix-2 depth shares its table only with the depth after it,
   // which needs a radix 3 to 13 for the memory to be there.
   if (first.d != 2 || plan->row_space_factors == 0) return;
@@ -202,7 +202,7 @@ void attach_twiddle_table(Plan* plan, double* table) {
   plan->radix2_depths = depths;
   plan->radix2_table = entries;
   if (first.n % 4 == 0) {
-    choose_blocked_schedule(plan, table, twiddle_table_doubles(first.n));
+    choose_blocked_schedule(plan, table, doubles);
     choose_residue_schedule(plan);
   }
 }

@@ -114,11 +114,46 @@ inline double angle_step(int32_t n, int32_t isign) {
 // vectors.)
 Plan make_plan(int32_t n, double s);
 
+// Factors row 1 of a depth of radix d (3 to 13) and sub-length t keeps in
+// the row space (see SharedRows in small_radix_pass.h): its even r below t,
+// and from radix 5 on also those below 2t, row 2's angles at r >= t/2,
+// which row 4 reads at r < t/2 (the shorter row made row 4 evaluate them a
+// second time).
+inline size_t first_shared_row_factors(int32_t d, int32_t t) {
+  return d >= 5 ? size_t(t) : size_t((t + 1) / 2);
+}
+
 // Factors a depth of radix d (3 to 13) and sub-length t keeps in the row
-// space (see SharedRows in small_radix_pass.h): the even r of each odd row
-// o < d/2, the rows an even row reads from.
+// space: row 1's (above), and the even r below t of each other odd row
+// o < d/2; these are the rows an even row reads from.
 inline size_t shared_row_factors(int32_t d, int32_t t) {
+  return first_shared_row_factors(d, t) + size_t((d + 1) / 4 - 1) * size_t((t + 1) / 2);
+}
+
+// The same rows with row 1 kept only below t: what a depth shares in a row
+// space too small for shared_row_factors.
+inline size_t least_shared_row_factors(int32_t d, int32_t t) {
   return size_t((d + 1) / 4) * size_t((t + 1) / 2);
+}
+
+// Doubles of the twiddle table of length n with each depth of radix 3 to 13
+// keeping `kept(d, t)` factors (see twiddle_table_doubles).
+template <class Kept>
+size_t table_doubles_keeping(int32_t n, Kept kept) {
+  int32_t p = 0;
+  for (int32_t d : {3, 5, 7, 11, 13})
+    if (n % d == 0) {
+      p = d;
+      break;
+    }
+  if (n % 4 == 0 || (n % 2 == 0 && p != 0)) return size_t(n) / 2;
+  if (n % 2 == 0 || p == 0) return 0;
+  const int32_t t = n / p;
+  size_t factors = kept(p, t);
+  if (p == 3 && t % 3 == 0) factors += kept(3, t / 3);
+  // Never more than n/2, as documented: for the shortest lengths (9, 27)
+  // the second depth then evaluates its own rows.
+  return 2 * factors < size_t(n) / 2 ? 2 * factors : size_t(n) / 2;
 }
 
 // Doubles of memory the twiddle table of length n takes: n/2 (n/4 factors)
@@ -129,30 +164,26 @@ inline size_t shared_row_factors(int32_t d, int32_t t) {
 // where both are radix 3 (they run as one pass), which every later depth's
 // rows fit in, up to n/2; else none.
 inline size_t twiddle_table_doubles(int32_t n) {
-  int32_t p = 0;
-  for (int32_t d : {3, 5, 7, 11, 13})
-    if (n % d == 0) {
-      p = d;
-      break;
-    }
-  if (n % 4 == 0 || (n % 2 == 0 && p != 0)) return size_t(n) / 2;
-  if (n % 2 == 0 || p == 0) return 0;
-  const int32_t t = n / p;
-  size_t factors = shared_row_factors(p, t);
-  if (p == 3 && t % 3 == 0) factors += shared_row_factors(3, t / 3);
-  // Never more than n/2, as documented: for the shortest lengths (9, 27)
-  // the second depth then evaluates its own rows.
-  return 2 * factors < size_t(n) / 2 ? 2 * factors : size_t(n) / 2;
+  return table_doubles_keeping(n, shared_row_factors);
 }
 
-// Attaches table (twiddle_table_doubles(n) doubles) to plan: where n is even
+// The least table that serves as the table (it differs only for an odd n
+// whose first radix is 5 to 13: row 1 kept below t, as before it was kept
+// to 2t), for where the full one would cost the call another page of
+// mapped memory or its place on the stack.
+inline size_t least_twiddle_table_doubles(int32_t n) {
+  return table_doubles_keeping(n, least_shared_row_factors);
+}
+
+// Attaches table (`doubles` doubles, from least_twiddle_table_doubles(n) to
+// twiddle_table_doubles(n)) to plan: where n is even
 // and the table has room (a multiple of 4, or twice an odd number with a
 // radix 3 to 13), evaluates the first depth's radix-2 twiddles at even r into
 // it (written in increasing r), which needs a step whose doublings never
 // overflow or underflow, as ±2*pi/n does, and, where the passes' arrays
 // outgrow the cache, sets up the cache-blocked schedule in its memory; in any
 // case offers it to the odd radices as row_space.
-void attach_twiddle_table(Plan* plan, double* table);
+void attach_twiddle_table(Plan* plan, double* table, size_t doubles);
 
 // Sets plan's residue-blocked schedule to its first `passes` passes in runs
 // of `run` residues (passes == 0: none): only for a schedule the plan's shape

@@ -216,17 +216,25 @@ inline bool same_double(double a, double b) {
 // away from overflow and the subnormals, hence the bounds on the step.
 // Where it holds and RowSpace has room, the twiddles at even r of the odd
 // rows that an even row reads (o < d/2) are evaluated first, in long runs,
-// into shared[(o - 1)/2][r/2]; then those odd rows evaluate only their odd
-// r, and an even row reads tw(r, k) = tw(2^a r, o) from there while
-// 2^a r < t and evaluates the rest. The other odd rows (radix 5: row 3)
-// evaluate all their r, as without the space. Each twiddle angle of the
-// depth is evaluated once.
+// into the space (row 1's even r up to 2t from radix 5 on, so that row 4
+// finds row 2's angles at r >= t/2 there too; the others' up to t); then
+// those odd rows evaluate only their odd r, and an even row reads
+// tw(r, k) = tw(2^a r, o) from there while row o keeps 2^a r and evaluates
+// the rest. The other odd rows (radix 5: row 3) evaluate all their r, as
+// without the space. Of the angles 2^a r an even row reads, each is
+// evaluated once (row 8 of radix 11 and 13 at r >= t/4 meets row 4's
+// evaluations again). Row 3's (3 s) * r is often bit for bit s * (3 r),
+// which row 1 keeps for even 3r < 2t; comparing and taking those (the
+// default build, 3,918 fewer evaluations at 5^7) measured no faster: they
+// are small angles, the math library's cheapest, and the comparison's
+// outcome does not follow a pattern.
 template <int D>
 struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
   int32_t per_row;  // even r < t
+  int32_t first;    // row 1's: even r < 2t (see first_shared_row_factors), or < t
   // The factors of the odd rows kept, o = 1, 3, ... below D/2 (the table is
-  // sized by the same count).
+  // sized by the same count): row 1's first, then per_row of each other.
   int32_t kept;
 
   // Where the radix-2 table serves the power-of-two rows, the row space is
@@ -238,13 +246,19 @@ struct SharedRows {
   SharedRows(const Depth& depth, RowSpace space, TableRows table,
              const CheckedTable* checked = nullptr)
       : entries(nullptr), per_row((depth.t + 1) / 2),
+        first(int32_t(spectra::first_shared_row_factors(D, depth.t))),
         kept(int32_t(spectra::shared_row_factors(D, depth.t))), table(table),
         checked(checked) {
     if (table.entries != nullptr || checked != nullptr) return;
     const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
     const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
-    if (exact_doubling && space.entries != nullptr && kept <= space.factors)
-      entries = space.entries;
+    if (!exact_doubling || space.entries == nullptr) return;
+    if (kept > space.factors) {
+      // The least table (see least_twiddle_table_doubles): row 1 below t.
+      first = per_row;
+      kept = int32_t(spectra::least_shared_row_factors(D, depth.t));
+    }
+    if (kept <= space.factors) entries = space.entries;
   }
 
   // Row-space factors the shared rows take (none when every row evaluates
@@ -255,8 +269,7 @@ struct SharedRows {
   void fill(const Depth& depth, FactorRuns& runs) const {
     for (int o = 1; 2 * o < D; o += 2) {
       const double q = double(o) * depth.s;
-      Factor* row = entries + (o - 1) / 2 * per_row;
-      runs.add_each((depth.t + 1) / 2, [=](int32_t i) { return q * double(2 * i); }, row);
+      runs.add_each(kept_of(o), [=](int32_t i) { return q * double(2 * i); }, kept_row(o));
     }
     runs.flush();
   }
@@ -278,7 +291,7 @@ struct SharedRows {
     }
     int a = 0;
     while ((k >> a) % 2 == 0) ++a;
-    const Factor* shared = entries + ((k >> a) - 1) / 2 * per_row;
+    const Factor* shared = kept_row(k >> a);
     if (a == 0) {
       // An odd row: its even r were evaluated first, its odd r are evaluated
       // here. One loop each, so that neither branches per entry.
@@ -290,11 +303,17 @@ struct SharedRows {
       return;
     }
     // An even row reads 2^a * r (even) from row k >> a, at index 2^(a-1) * r,
-    // while 2^a * r is below t.
-    read_then_evaluate(shared, a - 1, (int64_t(depth.t) + 1) / 2, q, r_begin, r_end, runs, out);
+    // while that row keeps it.
+    read_then_evaluate(shared, a - 1, kept_of(k >> a), q, r_begin, r_end, runs, out);
   }
 
  private:
+  // Where odd row o's kept factors start, and how many it keeps.
+  Factor* kept_row(int o) const {
+    return o == 1 ? entries : entries + first + (o - 3) / 2 * per_row;
+  }
+  int32_t kept_of(int o) const { return o == 1 ? first : per_row; }
+
   void checked_row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
                    Factor* out) const {
     const double q = double(k) * depth.s;

@@ -35,8 +35,9 @@
  * Memory: XR and XI serve as working storage during the call, so the scratch
  * is 16*N bytes, plus a table of twiddle factors when N is a multiple of 4,
  * 3, 5, 7, 11 or 13: 4*N bytes for an even N, less for an odd one (about
- * 2.7*N for a multiple of 3, 3.6*N of 9, 1.6*N of 5 but not 3; the README
- * has the rule): at most 20*N bytes per call. At most 64 KiB of it is on the calling
+ * 2.7*N for a multiple of 3, 3.6*N of 9, 3.2*N of 5 but not 3, 1.6*N where
+ * 3.2*N would take another page or not fit the stack; the README has the
+ * rule): at most 20*N bytes per call. At most 64 KiB of it is on the calling
  * thread's stack: all of it up to N = 3276, the 16*N bytes up to N = 4096
  * (the table is then left out; see Cost). Above N = 4096 it is mapped from
  * the operating system for the duration of the call and released before

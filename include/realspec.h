@@ -50,8 +50,9 @@
  * Memory: X holds the real parts of the working data during the call, so the
  * scratch is 24*N bytes, plus a table of twiddle factors when N is a
  * multiple of 4, 3, 5, 7, 11 or 13: 4*N bytes for an even N, less for an odd
- * one (about 2.7*N for a multiple of 3, 3.6*N of 9, 1.6*N of 5 but not 3;
- * the README has the rule): at most 28*N bytes per call. At most
+ * one (about 2.7*N for a multiple of 3, 3.6*N of 9, 3.2*N of 5 but not 3,
+ * 1.6*N where 3.2*N would take another page or not fit the stack; the
+ * README has the rule): at most 28*N bytes per call. At most
  * 64 KiB of it is on the calling thread's stack: all of it up to N = 2340,
  * the 24*N bytes up to N = 2730 (the table is then left out), 16*N bytes of
  * it up to N = 4096. The rest is mapped from the operating system for the

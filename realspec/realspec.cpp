@@ -13,7 +13,8 @@ namespace {
 // array of n doubles the imaginary parts, and n more values (split) the other
 // array; then the radix-2 table.
 spectra::ScratchNeed scratch_need(int32_t n, const double* x) {
-  return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::twiddle_table_doubles(n), x};
+  return {16 * size_t(n), 8 * size_t(n), sizeof(double) * spectra::twiddle_table_doubles(n),
+          sizeof(double) * spectra::least_twiddle_table_doubles(n), x};
 }
 
 // The full complex transform of length n: the symmetry of real data is not
@@ -21,7 +22,7 @@ spectra::ScratchNeed scratch_need(int32_t n, const double* x) {
 // entry, the first level is one engine call of the full length. The packed
 // spectrum is read and written in X where it is (see packed_spectrum.h).
 void transform(double* X, int32_t n, int32_t isign, double* work, double* im,
-               double* table) {
+               double* table, size_t table_doubles) {
   // Indices run in size_t, as everywhere else the length meets memory.
   const size_t count = size_t(n);
   if (isign == 1) {
@@ -29,7 +30,7 @@ void transform(double* X, int32_t n, int32_t isign, double* work, double* im,
   } else {
     spectra::unpack_spectrum(n, X, im);
   }
-  spectra::transform_split(n, spectra::angle_step(n, isign), X, im, work, table);
+  spectra::transform_split(n, spectra::angle_step(n, isign), X, im, work, table, table_doubles);
   if (isign == 1) {
     spectra::pack_spectrum(n, X, im);
   } else {
@@ -48,9 +49,10 @@ extern "C" __attribute__((visibility("default"))) void REALSPEC(
     const spectra::DefaultFpMode fp_mode;  // the caller's mode returns with it
     const int32_t n = *N;
     const int32_t isign = *ISIGN;
-    status = spectra::with_scratch(scratch_need(n, X), [=](double* work, double* im, double* table) {
-      transform(X, n, isign, work, im, table);
-    });
+    status = spectra::with_scratch(
+        scratch_need(n, X), [=](double* work, double* im, double* table, size_t table_bytes) {
+          transform(X, n, isign, work, im, table, table_bytes / sizeof(double));
+        });
   }
   *IERR = status;
 }

@@ -43,6 +43,10 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 // block only where the huge pages have room for it past the scratch, so the
 // memory touched stays the scratch rounded up to whole huge pages (at 2^20,
 // whose scratch is exactly 10 of them, there is none).
+size_t mapped_bytes(size_t bytes) {
+  return round_up(bytes, 32 * bytes >= kHugePage ? kHugePage : 4096);
+}
+
 Scratch map_scratch(size_t bytes, size_t stagger) {
   Scratch scratch = {nullptr, nullptr, 0};
   const bool huge = 32 * bytes >= kHugePage;

@@ -15,11 +15,13 @@ constexpr size_t kStackScratchLimit = 64 * 1024;
 
 // Scratch of one call: one or two arrays it cannot do without, the first
 // put on the stack in preference to the second, and a table that only saves
-// sine-cosine evaluations.
+// sine-cosine evaluations, which also works with as little as table_least
+// bytes (saving fewer).
 struct ScratchNeed {
   size_t first;
   size_t second;
   size_t table;
+  size_t table_least;
   // The caller's array that the passes alternate with the first array, if
   // any (see stagger_from).
   const void* data;
@@ -51,40 +53,56 @@ struct Scratch {
 Scratch map_scratch(size_t bytes, size_t stagger);
 void unmap_scratch(const Scratch& scratch);
 
-// Runs job(first, second, table) with need.first, need.second and
-// need.table bytes at those addresses, or with table null: the job must work
-// either way. Returns kStatusOk, or kStatusNoMemory without running the job
-// when the memory cannot be had. The scratch is gone on return.
+// The memory map_scratch obtains for `bytes`: whole pages of the size it
+// backs them with.
+size_t mapped_bytes(size_t bytes);
+
+// The table bytes to map beside `arrays` mapped bytes: the full table
+// unless the least one is had with less memory (a page fewer).
+inline size_t mapped_table(size_t arrays, const ScratchNeed& need) {
+  if (need.table_least < need.table &&
+      mapped_bytes(arrays + need.table_least) < mapped_bytes(arrays + need.table))
+    return need.table_least;
+  return need.table;
+}
+
+// Runs job(first, second, table, table_bytes) with need.first and
+// need.second bytes at the first two addresses and table_bytes (need.table,
+// or need.table_least) at the third, or with table null and table_bytes 0:
+// the job must work either way. Returns kStatusOk, or kStatusNoMemory without
+// running the job when the memory cannot be had. The scratch is gone on
+// return.
 //
 // Fresh pages cost a fault each, 2 to 12 us on the hosts measured (see
 // map_scratch), so as much as fits the limit stays on the stack, in this
-// order: everything; the two arrays (the table left out: its pages cost more
-// than the angles it saves at these lengths); the first array, with the rest
-// mapped; else all of it mapped.
+// order: everything (with the least table where only that fits); the two
+// arrays (the table left out: its pages cost more than the angles it saves
+// at these lengths); the first array, with the rest mapped; else all of it
+// mapped, with the least table where that takes fewer pages.
 template <class Job>
 int32_t with_scratch(ScratchNeed need, Job job) {
   const size_t arrays = need.first + need.second;
-  if (arrays + need.table <= kStackScratchLimit) {
-    char* block = static_cast<char*>(__builtin_alloca(arrays + need.table));
-    job(reinterpret_cast<double*>(block), reinterpret_cast<double*>(block + need.first),
-        need.table > 0 ? reinterpret_cast<double*>(block + arrays) : nullptr);
-    return kStatusOk;
-  }
   if (arrays <= kStackScratchLimit) {
-    char* block = static_cast<char*>(__builtin_alloca(arrays));
+    size_t table = 0;
+    if (arrays + need.table <= kStackScratchLimit)
+      table = need.table;
+    else if (arrays + need.table_least <= kStackScratchLimit)
+      table = need.table_least;
+    char* block = static_cast<char*>(__builtin_alloca(arrays + table));
     job(reinterpret_cast<double*>(block), reinterpret_cast<double*>(block + need.first),
-        static_cast<double*>(nullptr));
+        table > 0 ? reinterpret_cast<double*>(block + arrays) : nullptr, table);
     return kStatusOk;
   }
   const bool first_on_stack = need.first <= kStackScratchLimit;
-  const size_t mapped = first_on_stack ? need.second + need.table : arrays + need.table;
-  const Scratch scratch = map_scratch(mapped, stagger_from(need.data));
+  const size_t mapped_arrays = first_on_stack ? need.second : arrays;
+  const size_t table = mapped_table(mapped_arrays, need);
+  const Scratch scratch = map_scratch(mapped_arrays + table, stagger_from(need.data));
   if (scratch.block == nullptr) return kStatusNoMemory;
   char* rest = reinterpret_cast<char*>(scratch.block);
   char* first = first_on_stack ? static_cast<char*>(__builtin_alloca(need.first)) : rest;
   if (!first_on_stack) rest += need.first;
   job(reinterpret_cast<double*>(first), reinterpret_cast<double*>(rest),
-      need.table > 0 ? reinterpret_cast<double*>(rest + need.second) : nullptr);
+      table > 0 ? reinterpret_cast<double*>(rest + need.second) : nullptr, table);
   unmap_scratch(scratch);
   return kStatusOk;
 }

@@ -58,17 +58,24 @@ class EnginePath : public testing::TestWithParam<Path> {
     int32_t from, range;
     int32_t residue_passes = 0, residue_run = 0;
   };
+  // The twiddle table handed to the plan: none, the full one, or the least
+  // the entries fall back to where the full one would cost memory.
+  enum class Table { kNone, kFull, kLeast };
+  static size_t table_doubles_of(int32_t n, Table table) {
+    if (table == Table::kFull) return spectra::twiddle_table_doubles(n);
+    return table == Table::kLeast ? spectra::least_twiddle_table_doubles(n) : 0;
+  }
   void expect_same_as_oracle(int32_t n, double step,
                              const std::vector<double>& input,
-                             bool with_table = false, const Schedule* forced = nullptr) {
+                             Table with_table = Table::kNone, const Schedule* forced = nullptr) {
     std::vector<double> expected = input, scratch(2 * size_t(n));
     oracle::literal_mixradix(n, step, expected.data(), scratch.data());
     for (bool split : {false, true}) {
-      const size_t table_doubles = with_table ? spectra::twiddle_table_doubles(n) : 0;
+      const size_t table_doubles = table_doubles_of(n, with_table);
       std::vector<double> table(table_doubles + kTableGuard,
                                 std::numeric_limits<double>::quiet_NaN());
       spectra::Plan plan = spectra::make_plan(n, step);
-      if (table_doubles > 0) spectra::attach_twiddle_table(&plan, table.data());
+      if (table_doubles > 0) spectra::attach_twiddle_table(&plan, table.data(), table_doubles);
       std::vector<double> space;
       if (forced != nullptr) {
         spectra::set_residue_schedule(&plan, forced->residue_passes, forced->residue_run);
@@ -96,7 +103,10 @@ class EnginePath : public testing::TestWithParam<Path> {
         ASSERT_TRUE(std::isnan(space[i])) << "n=" << n << " blocked space overrun at " << i;
       const long bad = testing_support::first_difference(data, expected);
       ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n << " step=" << step
-                         << (with_table ? " with table" : "") << (split ? " split" : "")
+                         << (with_table == Table::kFull    ? " with table"
+                             : with_table == Table::kLeast ? " with the least table"
+                                                           : "")
+                         << (split ? " split" : "")
                          << (forced ? " blocked from pass " + std::to_string(forced->from) +
                                           " in ranges of " + std::to_string(forced->range) +
                                           ", residues through pass " +
@@ -143,14 +153,17 @@ TEST_P(EnginePath, SharedTwiddleTable) {
                     256, 512, 1000, 1024, 2 * 1009, 4096, 3 << 10, 1 << 14,
                     1 << 15, 44100, 48000, 3, 9, 15, 21, 27, 45, 63, 99, 169, 243,
                     2 * 3 * 5 * 7, 3 * 3 * 3 * 3 * 3 * 3 * 3, 5 * 5 * 5 * 5 * 5,
-                    7 * 7 * 7 * 3, 11 * 11 * 13, 30030}) {
+                    7 * 7 * 7 * 3, 11 * 11 * 13, 30030, 25, 35, 343, 875}) {
     const auto input = testing_support::random_values(2 * size_t(n), 5 * n);
-    for (double sign : {-1.0, 1.0})
-      expect_same_as_oracle(n, sign * 6.283185307179586 / n, input, true);
+    for (double sign : {-1.0, 1.0}) {
+      expect_same_as_oracle(n, sign * 6.283185307179586 / n, input, Table::kFull);
+      if (spectra::least_twiddle_table_doubles(n) < spectra::twiddle_table_doubles(n))
+        expect_same_as_oracle(n, sign * 6.283185307179586 / n, input, Table::kLeast);
+    }
   }
   for (int32_t n : {2, 8, 16, 64, 96}) {
     const auto input = testing_support::values_with_specials(2 * size_t(n), n);
-    expect_same_as_oracle(n, -6.283185307179586 / n, input, true);
+    expect_same_as_oracle(n, -6.283185307179586 / n, input, Table::kFull);
   }
 }
 
@@ -171,8 +184,8 @@ TEST_P(EnginePath, BlockedScheduleAtEverySplit) {
       for (int32_t range = 2; range < m; ++range) {
         if (m % range != 0) continue;
         const Schedule schedule = {from, range};
-        for (bool with_table : {false, true}) {
-          if (with_table && n % 4 != 0) continue;
+        for (Table with_table : {Table::kNone, Table::kFull}) {
+          if (with_table == Table::kFull && n % 4 != 0) continue;
           expect_same_as_oracle(n, -6.283185307179586 / n, input, with_table, &schedule);
         }
       }
@@ -206,7 +219,7 @@ TEST_P(EnginePath, ResidueScheduleAtEveryRun) {
             if (from + 1 >= plan.passes || m < 4) continue;
             schedule.range = m / 2;
           }
-          expect_same_as_oracle(n, -6.283185307179586 / n, input, true, &schedule);
+          expect_same_as_oracle(n, -6.283185307179586 / n, input, Table::kFull, &schedule);
         }
       }
     }
@@ -224,7 +237,7 @@ TEST_P(EnginePath, BlockedScheduleAsChosenForLongArrays) {
     for (bool blocked : {true, false}) {
       std::vector<double> table(spectra::twiddle_table_doubles(n));
       spectra::Plan plan = spectra::make_plan(n, 6.283185307179586 / n);
-      spectra::attach_twiddle_table(&plan, table.data());
+      spectra::attach_twiddle_table(&plan, table.data(), table.size());
       if (blocked) {
         ASSERT_LT(plan.blocked_from, plan.passes) << "n=" << n << " is not blocked";
         ASSERT_GT(plan.residue_passes, 0) << "n=" << n << " has no residue blocks";

@@ -36,8 +36,9 @@ enum class Library { Cplxspec, Realspec };
 // 8*N, and a table when N is a multiple of 4, 3, 5, 7, 11 or 13: 4*N bytes
 // (N/2 doubles, rounded down) for an even N; for an odd N, with p its
 // smallest prime factor and t = N/p, 16 bytes for each of the (t+1)/2 even r
-// of the (p+1)/4 odd rows below p/2, as many again with t/3 where N is a
-// multiple of 9, at most the N/2 doubles. At most 64 KiB of
+// of the (p+1)/4 odd rows below p/2 (from p = 5 on, row 1's even r below 2t:
+// t of them), as many again with t/3 where N is a multiple of 9, at most the
+// N/2 doubles. At most 64 KiB of
 // it is on the stack: all of it while it fits, else the arrays while they fit
 // (the table is then left out), else the first array while it fits, with the
 // rest mapped; beyond that all of it is mapped.
@@ -46,7 +47,10 @@ struct Scratch {
   size_t first, second, table;
   size_t arrays() const { return first + second; }
 };
-size_t table_bytes(int32_t n) {
+// The least table, the one for the odd N with row 1 below t only, takes the
+// full one's place where that saves mapped memory or keeps the table on the
+// stack.
+size_t table_bytes(int32_t n, bool least = false) {
   int32_t p = 0;
   for (int32_t d : {13, 11, 7, 5, 3})
     if (n % d == 0) p = d;
@@ -55,11 +59,18 @@ size_t table_bytes(int32_t n) {
   if (n % 2 == 0 || p == 0) return 0;
   const size_t t = size_t(n / p), rows = size_t((p + 1) / 4);
   size_t bytes = 16 * rows * ((t + 1) / 2);
+  if (p >= 5 && !least) bytes += 16 * (t - (t + 1) / 2);  // row 1 up to 2t
   if (n % 9 == 0) bytes += 16 * ((t / 3 + 1) / 2);
   return bytes < most ? bytes : most;
 }
 Scratch scratch_of(Library library, int32_t n) {
   return {16 * size_t(n), library == Library::Realspec ? 8 * size_t(n) : 0, table_bytes(n)};
+}
+// What a mapping of `bytes` obtains: 4 KiB pages below 64 KiB, 2 MiB ones
+// from there on.
+size_t obtained(size_t bytes) {
+  const size_t page = bytes < 64 * 1024 ? 4096 : size_t(2) << 20;
+  return (bytes + page - 1) / page * page;
 }
 bool scratch_fits_stack(Library library, int32_t n) {
   return scratch_of(library, n).arrays() <= kStackScratchLimit;
@@ -67,13 +78,17 @@ bool scratch_fits_stack(Library library, int32_t n) {
 size_t scratch_on_stack(Library library, int32_t n) {
   const Scratch s = scratch_of(library, n);
   if (s.arrays() + s.table <= kStackScratchLimit) return s.arrays() + s.table;
+  if (s.arrays() + table_bytes(n, true) <= kStackScratchLimit)
+    return s.arrays() + table_bytes(n, true);
   if (s.arrays() <= kStackScratchLimit) return s.arrays();
   return s.first <= kStackScratchLimit ? s.first : 0;
 }
 size_t scratch_mapped(Library library, int32_t n) {
   const Scratch s = scratch_of(library, n);
   if (scratch_fits_stack(library, n)) return 0;
-  return s.arrays() + s.table - scratch_on_stack(library, n);
+  const size_t arrays = s.arrays() - scratch_on_stack(library, n);
+  const size_t least = arrays + table_bytes(n, true);
+  return obtained(least) < obtained(arrays + s.table) ? least : arrays + s.table;
 }
 
 std::string name_of(Library library) {
@@ -137,14 +152,16 @@ TEST(HeapAndMappings, CountersSeeCallsFromSharedObjects) {
 // once: exactly that while it is below 64 KiB (4 KiB pages), rounded up to
 // 2 MiB pages beyond, plus one 2 MiB page of slack that is never touched:
 // what is resident when the mapping goes is at most the scratch in whole
-// pages of the size it asked for.
+// pages of the size it asked for. With the full table CPLXSPEC at 115625 and
+// REALSPEC at 5^7 would take a second 2 MiB page; the least table keeps
+// each within one.
 TEST(HeapAndMappings, BalancedAboveTheLimit) {
   constexpr size_t kHugePage = size_t(2) << 20;
   for (Library library : {Library::Cplxspec, Library::Realspec}) {
     const std::vector<int32_t> lengths =
         library == Library::Cplxspec
-            ? std::vector<int32_t>{4097, 4098, 4100, 6000, 65536, 1 << 20}
-            : std::vector<int32_t>{2731, 2732, 3000, 4096, 65536, 1 << 20};
+            ? std::vector<int32_t>{4097, 4098, 4100, 6000, 65536, 115625, 1 << 20}
+            : std::vector<int32_t>{2731, 2732, 3000, 4096, 65536, 78125, 1 << 20};
     for (int32_t n : lengths) {
       for (int32_t isign : {1, -1}) {
         Caller caller(library, n);
