@@ -223,11 +223,8 @@ inline bool same_double(double a, double b) {
 // the rest. The other odd rows (radix 5: row 3) evaluate all their r, as
 // without the space. Of the angles 2^a r an even row reads, each is
 // evaluated once (row 8 of radix 11 and 13 at r >= t/4 meets row 4's
-// evaluations again). Row 3's (3 s) * r is often bit for bit s * (3 r),
-// which row 1 keeps for even 3r < 2t; comparing and taking those (the
-// default build, 3,918 fewer evaluations at 5^7) measured no faster: they
-// are small angles, the math library's cheapest, and the comparison's
-// outcome does not follow a pattern.
+// evaluations again). In the default build the rows that keep nothing
+// also look for their angles in row 1 (see checked_odd_row).
 template <int D>
 struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
@@ -286,6 +283,8 @@ struct SharedRows {
     }
     if (checked != nullptr && k > 0) return checked_row(depth, k, r_begin, r_end, runs, out);
     if (entries == nullptr || k == 0 || (k % 2 == 1 && 2 * k > D)) {
+      if (kCheckOddRows && entries != nullptr && k > 0)
+        return checked_odd_row(depth, k, r_begin, r_end, runs, out);
       runs.add_each(r_end - r_begin, [=](int32_t i) { return q * double(r_begin + i); }, out);
       return;
     }
@@ -308,6 +307,31 @@ struct SharedRows {
   }
 
  private:
+  // An odd row above D/2 (radix 5: row 3) keeps nothing and no row reads
+  // it, but its angle (k * s) * r is often bit for bit s * (k * r), which
+  // row 1 keeps for even k * r below 2 * first: compared there and taken
+  // where equal (5^7: 3,918 of 6,507 such r). Only with the math library's
+  // sine-cosine: the correctly rounded one costs about what the comparisons
+  // and the scattered runs they leave do (as with CheckedTable).
+#if defined(SPECTRA_EXACT_SINCOS)
+  static constexpr bool kCheckOddRows = false;
+#else
+  static constexpr bool kCheckOddRows = true;
+#endif
+  void checked_odd_row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
+                       Factor* out) const {
+    const double q = double(k) * depth.s;
+    for (int32_t r = r_begin; r < r_end; ++r) {
+      const double angle = q * double(r);
+      const int64_t j = int64_t(k) * r;
+      Factor* at = out + (r - r_begin);
+      if (j % 2 == 0 && j / 2 < first && same_double(depth.s * double(j), angle))
+        *at = entries[j / 2];
+      else
+        runs.add_each(1, [=](int32_t) { return angle; }, at);
+    }
+  }
+
   // Where odd row o's kept factors start, and how many it keeps.
   Factor* kept_row(int o) const {
     return o == 1 ? entries : entries + first + (o - 3) / 2 * per_row;

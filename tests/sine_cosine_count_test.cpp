@@ -36,7 +36,11 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
 // with the table's memory (N a multiple of 4, 3, 5, 7, 11 or 13), a depth of
 // radix 3 to 13 takes row k = 2^a*o (o odd) at r from row o at 2^a*r while
 // that is below t, so row k evaluates only r from ceil(t/2^a) to t-1:
-// for d = 3, (d-1)^2 + (t-1) + (t - ceil(t/2)). The depth right after the
+// for d = 3, (d-1)^2 + (t-1) + (t - ceil(t/2)). From d = 5 on row 1 keeps
+// its even r below 2t, so row 2 evaluates none and row 4 only r from
+// ceil(t/2) on: for d = 5, 16 + (t-1) (row 1's even r below 2t, none zero
+// but r = 0) + floor(t/2) (its odd r) + floor(t/2) (row 4) + (t-1) (row 3).
+// The depth right after the
 // leading radix-2 depths (L of them) takes its rows k = 2^a from the radix-2
 // table instead, at entry r * 2^(L-1+a) while that is below N/4, and the
 // other rows evaluate all their r. With a single radix-2 depth (N/2 odd)
@@ -44,7 +48,8 @@ TEST(SineCosineCount, NoPlatformCallsInTheExactBuild) {
 //
 // Where the radix-2 table is there, the depths after the leading radix-2
 // depths then look up every twiddle whose angle is bit for bit a table
-// entry's (found by comparing the two doubles), instead of sharing rows:
+// entry's (found by comparing the two doubles), instead of sharing rows;
+// and the odd rows above d/2 (radix 5: row 3) look theirs up in row 1:
 // how many that finds follows the roundings, not a formula. For those
 // lengths (`looked_up`) the hand-worked figure, what the rows alone would
 // evaluate, is an upper bound, and the call's distinct nonzero angles
@@ -67,6 +72,10 @@ const CountCase kCounts[] = {
     {1 << 16, 1 << 15},     // N/2
     {2187, 1657},           // 3^7: (4 + 728 + 364) + (4 + 242 + 121) + (4 + 80 + 40)
                             // + (4 + 26 + 13) + (4 + 8 + 4) + (4 + 2 + 1) + 4
+    {15625, 11796, true, 9274},  // 5^6: (16 + 3124 + 1562 + 1562 + 3124)
+                            // + (16 + 624 + 312 + 312 + 624) + 388 + 88 + 28
+                            // + 16; row 4 evaluating from ceil(t/4) on (as
+                            // before row 1 grew) would come to 12,771
     {44100, 25894, true, 23197},  // 22050 + 922 + 1840 (radix 3: 4 + 918 (row 2 at
                             // r * 4 >= 11025), 4 + 1224 + 612) + 809 + 172 (5)
                             // + 65 + 36 (7)
@@ -80,7 +89,8 @@ const CountCase kCounts[] = {
 
 // The documented figure, or for a length whose later depths look their
 // twiddles up, within its bounds (the lookups found 25, 2090 and 2867
-// evaluations' worth at 1000, 44100 and 30030 when this was written).
+// evaluations' worth at 1000, 44100 and 30030 when this was written, row 3
+// 596 at 5^6).
 void expect_count(long long evaluations, const CountCase& c, const char* entry, int32_t isign) {
   if (!c.looked_up) {
     EXPECT_EQ(evaluations, c.evaluations) << entry << " n=" << c.n << " isign=" << isign;
