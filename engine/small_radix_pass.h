@@ -222,9 +222,10 @@ inline bool same_double(double a, double b) {
 // tw(r, k) = tw(2^a r, o) from there while row o keeps 2^a r and evaluates
 // the rest. The other odd rows (radix 5: row 3) evaluate all their r, as
 // without the space. Of the angles 2^a r an even row reads, each is
-// evaluated once (row 8 of radix 11 and 13 at r >= t/4 meets row 4's
-// evaluations again). In the default build the rows that keep nothing
-// also look for their angles in row 1 (see checked_odd_row).
+// evaluated once, but for row 8 of radix 11 and 13 and row 12 of radix 13:
+// at r from t/4 to t/2 they evaluate what row 4, or row 6, evaluates at 2r.
+// In the default build the rows that keep nothing also look for their
+// angles in row 1 (see checked_odd_row).
 template <int D>
 struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
