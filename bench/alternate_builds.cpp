@@ -81,7 +81,9 @@ void compare(const Transform (&transform)[2], int32_t n, int rounds, bool aligne
         const double t0 = thread_microseconds();
         transform[which](re, im, &n, &isign, &ierr);
         const double t = thread_microseconds() - t0;
-        if (t < best[which]) best[which] = t;
+        // Now and then the thread clock reads the same twice across a call
+        // (seen once at N = 1024, a best of 0.00 us); no call takes no time.
+        if (t > 0.0 && t < best[which]) best[which] = t;
       }
     }
   }
