@@ -5,6 +5,7 @@
 // provides). Only for translation units compiled with -mavx2.
 
 #include <immintrin.h>
+#include <stddef.h>
 
 #include "ops_sse2.h"
 #include "plan.h"
@@ -22,6 +23,22 @@ struct Lanes256 {
   static V add(V a, V b) { return _mm256_add_pd(a, b); }
   static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  // Rows of 2 values side by side (see SplitPair::repeated and
+  // store_pieces).
+  static constexpr bool holds_pieces_of(int count) { return count == 2; }
+  template <int Count>
+  static void load_repeated(const double* p, V* re, V* im) {
+    static_assert(Count == 2, "see holds_pieces_of");
+    const V f = _mm256_loadu_pd(p);  // re0 im0 re1 im1
+    *re = _mm256_permute4x64_pd(f, 0xa0);
+    *im = _mm256_permute4x64_pd(f, 0xf5);
+  }
+  template <int Count>
+  static void store_pieces(double* p, ptrdiff_t stride, V v) {
+    static_assert(Count == 2, "see holds_pieces_of");
+    _mm_storeu_pd(p, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(p + stride, _mm256_extractf128_pd(v, 1));
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
     const V even = _mm256_permute2f128_pd(a, b, 0x20), odd = _mm256_permute2f128_pd(a, b, 0x31);

@@ -27,6 +27,39 @@ struct Lanes512 {
   // them read it from memory again (there are 32 registers).
   static constexpr bool kRegistersToSpare = true;
   static void in_register(V& v) { __asm__("" : "+v"(v)); }
+  // Rows of 2 or 4 values side by side (see SplitPair::repeated and
+  // store_pieces).
+  static constexpr bool holds_pieces_of(int count) { return count == 2 || count == 4; }
+  // kLanes / Count interleaved factors from p, each part repeated over
+  // Count lanes: factor i on lanes [i*Count, (i+1)*Count).
+  template <int Count>
+  static void load_repeated(const double* p, V* re, V* im) {
+    if constexpr (Count == 4) {
+      const V f = _mm512_maskz_loadu_pd(0x0f, p);
+      *re = _mm512_maskz_permutexvar_pd(0xff, _mm512_set_epi64(2, 2, 2, 2, 0, 0, 0, 0), f);
+      *im = _mm512_maskz_permutexvar_pd(0xff, _mm512_set_epi64(3, 3, 3, 3, 1, 1, 1, 1), f);
+    } else {
+      static_assert(Count == 2, "see holds_pieces_of");
+      const V f = _mm512_loadu_pd(p);
+      *re = _mm512_maskz_permutexvar_pd(0xff, _mm512_set_epi64(6, 6, 4, 4, 2, 2, 0, 0), f);
+      *im = _mm512_maskz_permutexvar_pd(0xff, _mm512_set_epi64(7, 7, 5, 5, 3, 3, 1, 1), f);
+    }
+  }
+  // Lanes [i*Count, (i+1)*Count) of v to p + i*stride, for each i.
+  template <int Count>
+  static void store_pieces(double* p, ptrdiff_t stride, V v) {
+    if constexpr (Count == 4) {
+      _mm256_storeu_pd(p, _mm512_maskz_extractf64x4_pd(0x0f, v, 0));
+      _mm256_storeu_pd(p + stride, _mm512_maskz_extractf64x4_pd(0x0f, v, 1));
+    } else {
+      static_assert(Count == 2, "see holds_pieces_of");
+      const __m512 lanes = _mm512_castpd_ps(v);
+      _mm_storeu_pd(p, _mm_castps_pd(_mm512_maskz_extractf32x4_ps(0x0f, lanes, 0)));
+      _mm_storeu_pd(p + stride, _mm_castps_pd(_mm512_maskz_extractf32x4_ps(0x0f, lanes, 1)));
+      _mm_storeu_pd(p + 2 * stride, _mm_castps_pd(_mm512_maskz_extractf32x4_ps(0x0f, lanes, 2)));
+      _mm_storeu_pd(p + 3 * stride, _mm_castps_pd(_mm512_maskz_extractf32x4_ps(0x0f, lanes, 3)));
+    }
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V lo = _mm512_loadu_pd(p), hi = _mm512_loadu_pd(p + 8);
     *re = _mm512_permutex2var_pd(lo, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), hi);

@@ -20,6 +20,8 @@
 // at lane j*kLanes/2 + b - o*kLanes). Narrower is the interleaved width
 // of half as many values, which takes the rows too short for this one.
 
+#include <stddef.h>
+
 #include <type_traits>
 
 #include "plan.h"
@@ -32,6 +34,13 @@ template <class L, class = void>
 struct HasInRegister : std::false_type {};
 template <class L>
 struct HasInRegister<L, std::void_t<decltype(L::kRegistersToSpare)>> : std::true_type {};
+
+// Whether lanes L can hold rows of a few values side by side (see
+// SplitPair::repeated).
+template <class L, class = void>
+struct HasPieces : std::false_type {};
+template <class L>
+struct HasPieces<L, std::void_t<decltype(L::holds_pieces_of(2))>> : std::true_type {};
 
 template <class L, class Narrower>
 struct SplitPair {
@@ -81,6 +90,29 @@ struct SplitPair {
     FactorRegs r;
     L::load_pairs(&f->re, &r.re, &r.im);
     return r;
+  }
+
+  // Rows of Count values side by side, kComplex / Count of them to a
+  // register: whether the lanes hold them, the factors f[0 ..] of those
+  // rows, each over its row's lanes, and a register's rows stored each
+  // where it goes (row i at re + i*stride and im + i*stride).
+  template <int Count>
+  static constexpr bool holds_rows_of() {
+    if constexpr (HasPieces<L>::value)
+      return Count < kComplex && L::holds_pieces_of(Count);
+    else
+      return false;
+  }
+  template <int Count>
+  static FactorRegs repeated(const spectra::Factor* f) {
+    FactorRegs r;
+    L::template load_repeated<Count>(&f->re, &r.re, &r.im);
+    return r;
+  }
+  template <int Count>
+  static void store_pieces(double* re, double* im, ptrdiff_t stride, V v) {
+    L::template store_pieces<Count>(re, stride, v.re);
+    L::template store_pieces<Count>(im, stride, v.im);
   }
   static V cmul(V x, const FactorRegs& f) {
     return {L::sub(L::mul(x.re, f.re), L::mul(x.im, f.im)),

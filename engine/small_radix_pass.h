@@ -13,6 +13,8 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "pass_layout.h"
 #include "plan.h"
 #include "unit_factor.h"
@@ -154,6 +156,38 @@ __attribute__((noinline)) void small_radix_overhanging(const Io& io, int32_t r_b
   if (end < r_end) small_radix_value_by_value<O, D, kUnitRow0>(io, end, r_end, f, r_begin);
 }
 
+// Rows [r_begin, r_end) of a depth with M = 2 or 4 blocks, over its whole
+// arrays, on a split width whose vectors hold kComplex / M rows side by
+// side: an input's M blocks of consecutive rows are consecutive in memory,
+// each lane takes its own row's twiddle, and each output goes out in pieces
+// of M values, a row's where that row's output goes. The width that holds
+// M blocks exactly (interleaved, a half or a quarter as wide) took 0.9 and
+// 1.05 ns per value at 44100's m = 4 pass and 30030's m = 2 one, against
+// 0.6-0.7 for their later passes. Rows past the last whole vector go one
+// value at a time. Out of line, for the same reason as
+// small_radix_value_by_value (inlined, the deepest frame grew by 2 KiB).
+template <class O, int D, bool kUnitRow0, int M, class Io>
+__attribute__((noinline)) void small_radix_row_groups(const Io& io, int32_t r_begin,
+                                                      int32_t r_end,
+                                                      const SmallRadixFactors<D>& f) {
+  using V = typename O::V;
+  constexpr int kRows = O::kComplex / M;
+  int32_t r = r_begin;
+  for (; r + kRows <= r_end; r += kRows) {
+    V x[D];
+#pragma GCC unroll 16
+    for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
+#pragma GCC unroll 16
+    for (int k = 0; k < D; ++k) {
+      const V out = butterfly_output<O, D, kUnitRow0>(
+          x, f, k, O::template repeated<M>(&f.twiddles[k][r - r_begin]));
+      const SplitAt at = io.out(r, k, 0);
+      O::template store_pieces<M>(at.re, at.im, io.out_r, out);
+    }
+  }
+  if (r < r_end) small_radix_value_by_value<O, D, kUnitRow0>(io, r, r_end, f, r_begin);
+}
+
 // Rows of a depth over all its blocks from which a vector of W's values
 // starting at block 0 of any input stays inside the source array: r*m +
 // W::kComplex <= t*m (the last input, j = D - 1, ends the array), and r below
@@ -230,10 +264,10 @@ template <int D>
 struct SharedRows {
   Factor* entries;  // null: every row evaluates its own
   int32_t per_row;  // even r < t
-  int32_t first;    // row 1's: even r < 2t (see first_shared_row_factors), or < t
-  // The factors of the odd rows kept, o = 1, 3, ... below D/2 (the table is
-  // sized by the same count): row 1's first, then per_row of each other.
-  int32_t kept;
+  // Row 1's: even r < 2t (see first_shared_row_factors), or < t. The odd
+  // rows o = 1, 3, ... below D/2 keep theirs in that order, row 1's first,
+  // then per_row of each other (the table is sized by the same count).
+  int32_t first;
 
   // Where the radix-2 table serves the power-of-two rows, the row space is
   // that table: the other rows evaluate their own, or look theirs up in it
@@ -244,24 +278,22 @@ struct SharedRows {
   SharedRows(const Depth& depth, RowSpace space, TableRows table,
              const CheckedTable* checked = nullptr)
       : entries(nullptr), per_row((depth.t + 1) / 2),
-        first(int32_t(spectra::first_shared_row_factors(D, depth.t))),
-        kept(int32_t(spectra::shared_row_factors(D, depth.t))), table(table),
+        first(int32_t(spectra::first_shared_row_factors(D, depth.t))), table(table),
         checked(checked) {
     if (table.entries != nullptr || checked != nullptr) return;
     const double size = depth.s < 0 ? -depth.s : depth.s;  // a NaN fails both bounds
     const bool exact_doubling = size >= 0x1p-960 && size * double(depth.n) <= 0x1p960;
     if (!exact_doubling || space.entries == nullptr) return;
-    if (kept > space.factors) {
-      // The least table (see least_twiddle_table_doubles): row 1 below t.
-      first = per_row;
-      kept = int32_t(spectra::least_shared_row_factors(D, depth.t));
-    }
-    if (kept <= space.factors) entries = space.entries;
+    // In the least table (see least_twiddle_table_doubles) row 1 keeps
+    // only its even r below t.
+    if (kept() > space.factors) first = per_row;
+    if (kept() <= space.factors) entries = space.entries;
   }
 
   // Row-space factors the shared rows take (none when every row evaluates
   // its own).
-  int32_t factors_used() const { return entries ? kept : 0; }
+  int32_t factors_used() const { return entries ? kept() : 0; }
+  int32_t kept() const { return first + ((D + 1) / 4 - 1) * per_row; }
 
   // The kept odd rows at even r, evaluated.
   void fill(const Depth& depth, FactorRuns& runs) const {
@@ -398,6 +430,31 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
       if (io.m > 1 && io.m < W::kComplex) {
+        // Radix 11 and 13 keep the narrower widths: their frames, the
+        // transform's deepest, would grow past the documented 20 KiB.
+        if constexpr (D <= 7 && SplitRegisters<W>::value && std::is_same<Src, Split>::value &&
+                      std::is_same<Dst, Split>::value) {
+          if (whole_arrays && !io.in_place()) {
+            if constexpr (W::template holds_rows_of<2>()) {
+              if (io.m == 2) {
+                if (unit_row0)
+                  small_radix_row_groups<W, D, true, 2>(io, r_begin, r_end, f);
+                else
+                  small_radix_row_groups<W, D, false, 2>(io, r_begin, r_end, f);
+                return true;
+              }
+            }
+            if constexpr (W::template holds_rows_of<4>()) {
+              if (io.m == 4) {
+                if (unit_row0)
+                  small_radix_row_groups<W, D, true, 4>(io, r_begin, r_end, f);
+                else
+                  small_radix_row_groups<W, D, false, 4>(io, r_begin, r_end, f);
+                return true;
+              }
+            }
+          }
+        }
         if constexpr (SplitRegisters<W>::value) {
           // Where m is a power of two a narrower width holds the blocks
           // exactly, and ran as fast or faster (m = 2 and 4: 0-3 %).

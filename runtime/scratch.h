@@ -80,7 +80,7 @@ inline size_t mapped_table(size_t arrays, const ScratchNeed& need) {
 // at these lengths); the first array, with the rest mapped; else all of it
 // mapped, with the least table where that takes fewer pages.
 template <class Job>
-int32_t with_scratch(ScratchNeed need, Job job) {
+int32_t with_scratch(const ScratchNeed& need, Job job) {
   const size_t arrays = need.first + need.second;
   if (arrays <= kStackScratchLimit) {
     size_t table = 0;
