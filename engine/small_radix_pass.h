@@ -188,6 +188,16 @@ __attribute__((noinline)) void small_radix_row_groups(const Io& io, int32_t r_be
   if (r < r_end) small_radix_value_by_value<O, D, kUnitRow0>(io, r, r_end, f, r_begin);
 }
 
+template <class O, int D, int M, class Io>
+bool small_radix_row_groups_of(const Io& io, int32_t r_begin, int32_t r_end,
+                               const SmallRadixFactors<D>& f, bool unit_row0) {
+  if (unit_row0)
+    small_radix_row_groups<O, D, true, M>(io, r_begin, r_end, f);
+  else
+    small_radix_row_groups<O, D, false, M>(io, r_begin, r_end, f);
+  return true;
+}
+
 // Rows of a depth over all its blocks from which a vector of W's values
 // starting at block 0 of any input stays inside the source array: r*m +
 // W::kComplex <= t*m (the last input, j = D - 1, ends the array), and r below
@@ -435,24 +445,12 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
         if constexpr (D <= 7 && SplitRegisters<W>::value && std::is_same<Src, Split>::value &&
                       std::is_same<Dst, Split>::value) {
           if (whole_arrays && !io.in_place()) {
-            if constexpr (W::template holds_rows_of<2>()) {
-              if (io.m == 2) {
-                if (unit_row0)
-                  small_radix_row_groups<W, D, true, 2>(io, r_begin, r_end, f);
-                else
-                  small_radix_row_groups<W, D, false, 2>(io, r_begin, r_end, f);
-                return true;
-              }
-            }
-            if constexpr (W::template holds_rows_of<4>()) {
-              if (io.m == 4) {
-                if (unit_row0)
-                  small_radix_row_groups<W, D, true, 4>(io, r_begin, r_end, f);
-                else
-                  small_radix_row_groups<W, D, false, 4>(io, r_begin, r_end, f);
-                return true;
-              }
-            }
+            if constexpr (W::template holds_rows_of<2>())
+              if (io.m == 2)
+                return small_radix_row_groups_of<W, D, 2>(io, r_begin, r_end, f, unit_row0);
+            if constexpr (W::template holds_rows_of<4>())
+              if (io.m == 4)
+                return small_radix_row_groups_of<W, D, 4>(io, r_begin, r_end, f, unit_row0);
           }
         }
         if constexpr (SplitRegisters<W>::value) {
