@@ -363,16 +363,8 @@ struct SharedRows {
 #endif
   void checked_odd_row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
                        Factor* out) const {
-    const double q = double(k) * depth.s;
-    for (int32_t r = r_begin; r < r_end; ++r) {
-      const double angle = q * double(r);
-      const int64_t j = int64_t(k) * r;
-      Factor* at = out + (r - r_begin);
-      if (j % 2 == 0 && j / 2 < first && same_double(depth.s * double(j), angle))
-        *at = entries[j / 2];
-      else
-        runs.add_each(1, [=](int32_t) { return angle; }, at);
-    }
+    look_up_then_evaluate(entries, 2 * int64_t(first), depth.s, k, double(k) * depth.s, r_begin,
+                          r_end, runs, out);
   }
 
   // Where odd row o's kept factors start, and how many it keeps.
@@ -383,15 +375,23 @@ struct SharedRows {
 
   void checked_row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
                    Factor* out) const {
-    const double q = double(k) * depth.s;
     const CheckedTable c = *checked;
-    const int64_t per_r = c.blocks * k;
+    look_up_then_evaluate(c.entries, c.reach, c.s, c.blocks * k, double(k) * depth.s, r_begin,
+                          r_end, runs, out);
+  }
+
+  // out[r - r_begin] for r in [r_begin, r_end): the factor of q * r, taken
+  // from entries[e/2] where e = per_r * r is even, below reach and s * e is
+  // that very double (entry i holding the factor of s * 2i), else evaluated.
+  static void look_up_then_evaluate(const Factor* entries, int64_t reach, double s, int64_t per_r,
+                                    double q, int32_t r_begin, int32_t r_end, FactorRuns& runs,
+                                    Factor* out) {
     for (int32_t r = r_begin; r < r_end; ++r) {
       const double angle = q * double(r);
       const int64_t e = per_r * r;
       Factor* at = out + (r - r_begin);
-      if (e < c.reach && e % 2 == 0 && same_double(c.s * double(e), angle))
-        *at = c.entries[e / 2];
+      if (e < reach && e % 2 == 0 && same_double(s * double(e), angle))
+        *at = entries[e / 2];
       else
         runs.add_each(1, [=](int32_t) { return angle; }, at);
     }

@@ -18,6 +18,10 @@ constexpr int kPopulateWrite = 23;
 
 size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// Scratch of a thirty-second of a huge page or more goes to huge pages (see
+// map_scratch).
+bool in_huge_pages(size_t bytes) { return 32 * bytes >= kHugePage; }
+
 }  // namespace
 
 // mmap rather than malloc: the call uses no heap and touches no allocator
@@ -43,13 +47,9 @@ size_t round_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * 
 // block only where the huge pages have room for it past the scratch, so the
 // memory touched stays the scratch rounded up to whole huge pages (at 2^20,
 // whose scratch is exactly 10 of them, there is none).
-size_t mapped_bytes(size_t bytes) {
-  return round_up(bytes, 32 * bytes >= kHugePage ? kHugePage : 4096);
-}
-
 Scratch map_scratch(size_t bytes, size_t stagger) {
   Scratch scratch = {nullptr, nullptr, 0};
-  const bool huge = 32 * bytes >= kHugePage;
+  const bool huge = in_huge_pages(bytes);
   const size_t length = huge ? round_up(bytes, kHugePage) + kHugePage : bytes;
   // Small pages are faulted in by the mmap itself: every one of them is
   // touched, and one call that fills them all costs less than a trap per
@@ -87,6 +87,10 @@ Scratch map_scratch(size_t bytes, size_t stagger) {
 
 void unmap_scratch(const Scratch& scratch) {
   munmap(scratch.mapping, scratch.length);
+}
+
+size_t mapped_bytes(size_t bytes) {
+  return round_up(bytes, in_huge_pages(bytes) ? kHugePage : 4096);
 }
 
 }  // namespace spectra
