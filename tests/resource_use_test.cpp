@@ -39,9 +39,10 @@ enum class Library { Cplxspec, Realspec };
 // of the (p+1)/4 odd rows below p/2 (from p = 5 on, row 1's even r below 2t:
 // t of them), as many again with t/3 where N is a multiple of 9, at most the
 // N/2 doubles. At most 64 KiB of
-// it is on the stack: all of it while it fits, else the arrays while they fit
-// (the table is then left out), else the first array while it fits, with the
-// rest mapped; beyond that all of it is mapped.
+// it is on the stack: all of it while it fits (with the least table where
+// only that fits), else the arrays while they fit (the table is then left
+// out), else the first array while it fits, with the rest mapped; beyond
+// that all of it is mapped.
 constexpr size_t kStackScratchLimit = 64 * 1024;
 struct Scratch {
   size_t first, second, table;
