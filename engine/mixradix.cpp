@@ -20,6 +20,8 @@ void transform_split(int32_t n, double s, double* re, double* im, double* work,
   Plan plan = make_plan(n, s);
   if (table_space != nullptr && table_doubles > 0)
     attach_twiddle_table(&plan, table_space, table_doubles);
+  else
+    attach_table_in_work(&plan, work);
   split_path_function(best_path())(&plan, re, im, work);
 }
 

@@ -153,6 +153,7 @@ Plan make_plan(int32_t n, double s) {
   plan.radix2_table = nullptr;
   plan.row_space = nullptr;
   plan.row_space_factors = 0;
+  plan.table_in_work = false;
   plan.radix2_inner = {0.0, 0.0};
   plan.radix2_depths = 0;
   plan.radix2_entries = 0;
@@ -175,17 +176,13 @@ Plan make_plan(int32_t n, double s) {
   return plan;
 }
 
-void attach_twiddle_table(Plan* plan, double* table, size_t doubles) {
+namespace {
+
+// Evaluates the radix-2 table of plan into entries and attaches it: the
+// first depth's twiddles at even r below t, or below t - 1 where t is odd.
+void fill_radix2_table(Plan* plan, Factor* entries) {
   const Depth& first = plan->depth[0];
-  plan->row_space = reinterpret_cast<Factor*>(table);
-  plan->row_space_factors = int32_t(doubles / 2);
-  // A single radix-2 depth shares its table only with the depth after it,
-  // which needs a radix 3 to 13 for the memory to be there.
-  if (first.d != 2 || plan->row_space_factors == 0) return;
   const double q1 = 1.0 * first.s;
-  // The caller's n/2 doubles hold n/4 interleaved factors: the even r below
-  // t, or below t - 1 where t is odd.
-  Factor* entries = reinterpret_cast<Factor*>(table);
   const int32_t count = first.t / 2;
   // Entry i is the factor of q1 * 2i: only entry 0 has a zero angle where
   // the step is not zero.
@@ -201,10 +198,37 @@ void attach_twiddle_table(Plan* plan, double* table, size_t doubles) {
   while (depths < plan->depths && plan->depth[depths].d == 2) ++depths;
   plan->radix2_depths = depths;
   plan->radix2_table = entries;
+}
+
+}  // namespace
+
+void attach_twiddle_table(Plan* plan, double* table, size_t doubles) {
+  const Depth& first = plan->depth[0];
+  plan->row_space = reinterpret_cast<Factor*>(table);
+  plan->row_space_factors = int32_t(doubles / 2);
+  // A single radix-2 depth shares its table only with the depth after it,
+  // which needs a radix 3 to 13 for the memory to be there.
+  if (first.d != 2 || plan->row_space_factors == 0) return;
+  // The caller's n/2 doubles hold n/4 interleaved factors.
+  fill_radix2_table(plan, reinterpret_cast<Factor*>(table));
   if (first.n % 4 == 0) {
     choose_blocked_schedule(plan, table, doubles);
     choose_residue_schedule(plan);
   }
+}
+
+void attach_table_in_work(Plan* plan, double* work) {
+  const int32_t n = plan->depth[0].n;
+  // A power of two: every run of entries a chunk of the first two passes
+  // reads lies within one of the pieces the table moves to (see
+  // run_with_table_in_work), and each of those passes has two halves.
+  const bool fits = n >= 4096 && (n & (n - 1)) == 0 && plan->passes > 2 &&
+                    plan->pass[0].count == 3 && plan->pass[1].count == 3 &&
+                    plan->radix2_table == nullptr && plan->blocked_from == plan->passes &&
+                    plan->residue_passes == 0;
+  if (!fits) return;
+  fill_radix2_table(plan, reinterpret_cast<Factor*>(work + n / 2));
+  plan->table_in_work = true;
 }
 
 size_t blocked_space_doubles(const Plan& plan) {

@@ -93,6 +93,10 @@ struct Plan {
   // depths are done with by then. Never used by blocked passes.
   Factor* row_space;
   int32_t row_space_factors;
+  // Whether radix2_table lies in the split form's WORK (see
+  // attach_table_in_work): then its first two passes move it as they go, and
+  // the passes after them evaluate their own twiddles.
+  bool table_in_work;
 };
 
 // Angle step of a whole transform: the double nearest 2*pi divided by N in one
@@ -184,6 +188,15 @@ inline size_t least_twiddle_table_doubles(int32_t n) {
 // outgrow the cache, sets up the cache-blocked schedule in its memory; in any
 // case offers it to the odd radices as row_space.
 void attach_twiddle_table(Plan* plan, double* table, size_t doubles);
+
+// Where no memory is left for the radix-2 table (CPLXSPEC at N = 4096, whose
+// WORK alone fills the stack's share of the scratch), the split form's WORK
+// holds it while the first two passes run (see run_with_table_in_work in
+// run_plan.h): for n a power of two from 4096 on whose first two passes
+// are groups of three radix-2 depths, evaluates the table into the second
+// half of WORK's real parts and marks the plan; else leaves the plan as it
+// is. Only for the split form, with WORK as it will be passed.
+void attach_table_in_work(Plan* plan, double* work);
 
 // Sets plan's residue-blocked schedule to its first `passes` passes in runs
 // of `run` residues (passes == 0: none): only for a schedule the plan's shape

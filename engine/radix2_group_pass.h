@@ -171,8 +171,9 @@ inline RowMap whole_rows(int32_t rows) { return {0, rows, rows, false}; }
 // the depth that `rows` gives. With tg == 1 (the group ends the transform)
 // the pass may run in place.
 template <class O, int G, class Src, class Dst>
-void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table,
-                  BlockRange blocks, RowMap rows) {
+void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& whole_table,
+                  BlockRange blocks, RowMap rows, const TableMove* move = nullptr) {
+  Radix2Table table = whole_table;
   const int32_t depth_tg = first->n >> G;
   const int32_t tg = depth_tg / rows.stride * rows.run;
   const PassLayout<Src, Dst> io = {src, dst, rows.gathers ? depth_tg : tg, 1 << G, blocks};
@@ -185,6 +186,7 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& table
     const int32_t run_end = (r_begin / rows.run + 1) * rows.run;
     const int32_t r_end = min_of(min_of(tg, r_begin + kGroupChunk), run_end);
     const int32_t row_at = rows.row(r_begin);
+    if (move != nullptr && r_begin == move->at_row) table = moved_table(table, *move);
     O::before_sine_cosine();
     FactorRuns runs;
     int row = 0;

@@ -24,13 +24,21 @@ struct Radix2Table {
   int32_t shift;          // this depth's r is the first depth's r << shift
   Factor inner;
   int32_t entry_count;    // entries, as Plan::radix2_entries
+  // The entries in pieces of 2^piece_bits, each piece_stride factors after
+  // the one before (a table in one piece has piece_stride 2^piece_bits). A
+  // pass reads a piece at a time: the runs of entries its chunks read never
+  // cross from one piece to the next (see TableInWork).
+  int32_t piece_bits;
+  ptrdiff_t piece_stride;
+
+  const Factor* entry(ptrdiff_t e) const {
+    return entries + (e >> piece_bits) * piece_stride + (e & ((ptrdiff_t(1) << piece_bits) - 1));
+  }
 
   // Where shift > 0, this depth's twiddle at r is at(first)[(r - first) *
   // step_between()]: the table's entries themselves, which a kernel that
   // broadcasts one twiddle per r can read where they are.
-  const Factor* at(int32_t first) const {
-    return entries + (ptrdiff_t(first) << (shift - 1));
-  }
+  const Factor* at(int32_t first) const { return entry(ptrdiff_t(first) << (shift - 1)); }
   ptrdiff_t step_between() const { return ptrdiff_t(1) << (shift - 1); }
 
   // The k = 1 twiddles of this depth's r for r in [first, first + count),
@@ -50,7 +58,7 @@ struct Radix2Table {
       const int32_t odd = first % 2;
       const int32_t reach = 2 * entry_count - first;
       const int32_t covered = reach < odd ? odd : (reach < count ? reach : count);
-      const Factor* even = entries + (first + odd) / 2;
+      const Factor* even = entry((first + odd) / 2);
       for (int32_t i = odd, e = 0; i < covered; i += 2, ++e) out[i] = even[e];
       const int32_t rest = covered + (covered - odd) % 2;
       runs.add_each((count - rest + 1) / 2,
@@ -63,6 +71,44 @@ struct Radix2Table {
     }
   }
 };
+
+// Bits of the piece of a table in one piece: more than any table's entries.
+constexpr int32_t kOnePieceBits = 30;
+
+inline Radix2Table no_radix2_table(int32_t shift) {
+  return {nullptr, shift, {0.0, 0.0}, 0, kOnePieceBits, ptrdiff_t(1) << kOnePieceBits};
+}
+
+// Where a pass's table goes from row at_row of its depth on (see
+// TableInWork): in pieces of 2^piece_bits entries, piece_stride factors
+// apart, from `to` on.
+struct TableMove {
+  int32_t at_row;
+  Factor* to;
+  int32_t piece_bits;
+  ptrdiff_t piece_stride;
+};
+
+// The table where `move` puts it.
+inline Radix2Table table_after(const Radix2Table& table, const TableMove& move) {
+  Radix2Table moved = table;
+  moved.entries = move.to;
+  moved.piece_bits = move.piece_bits;
+  moved.piece_stride = move.piece_stride;
+  return moved;
+}
+
+// The table moved as `move` says: each piece copied whole, bit for bit.
+inline Radix2Table moved_table(const Radix2Table& table, const TableMove& move) {
+  const Radix2Table moved = table_after(table, move);
+  const ptrdiff_t piece = ptrdiff_t(1) << move.piece_bits;
+  for (ptrdiff_t e = 0; e < table.entry_count; e += piece) {
+    const ptrdiff_t count = table.entry_count - e < piece ? table.entry_count - e : piece;
+    __builtin_memcpy(move.to + (e >> move.piece_bits) * move.piece_stride, table.entry(e),
+                     size_t(count) * sizeof(Factor));
+  }
+  return moved;
+}
 
 // Butterflies for r in [r_begin, r_end), vectors across the m blocks (m a
 // multiple of the vector's complex count). tw0 and tw1 hold tw(r, 0) and

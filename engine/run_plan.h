@@ -23,7 +23,7 @@ using spectra::Plan;
 
 // Where a pass of the leading radix-2 depths finds the shared table.
 inline Radix2Table table_for(const Plan* plan, Pass pass) {
-  Radix2Table table = {nullptr, pass.first - plan->radix2_base, {0.0, 0.0}, 0};
+  Radix2Table table = no_radix2_table(pass.first - plan->radix2_base);
   if (plan->radix2_table && pass.first + pass.count <= plan->radix2_depths) {
     table.entries = plan->radix2_table;
     table.inner = plan->radix2_inner;
@@ -254,12 +254,80 @@ void run_residue_passes(const Plan* plan, Data data, Work work) {
   }
 }
 
+// The first two passes with the radix-2 table in the arrays themselves
+// (TableInWork; see attach_table_in_work). Each pass is a group of three
+// radix-2 depths, whose rows r write, in increasing r, the values
+// [8rm, 8(r + 1)m) of the destination and read those at (r + e*tg)*m + c
+// (e < 8, c < m) of the source. So while a pass runs its first half of rows
+// the second half of its destination is not written yet, and from then on
+// the first half of each of the source's eight slices of tg*m values has been
+// read and is not read again:
+//   - the table starts in the second half of WORK's real parts, where the
+//     first pass reads it for its first half of rows, and then moves to the
+//     first halves of DATA's slices, in their real parts (eight pieces of
+//     n/32 entries, n/16 factors apart), for the second half;
+//   - once the first pass is done, DATA is free but for those pieces, and the
+//     entries the second pass needs (every fourth: its first depth's twiddle
+//     at r is entry 4r) go to the second half of DATA's imaginary parts,
+//     re-based (entry r); the second pass reads them there for its first
+//     half of rows, then in the first halves of WORK's slices (two pieces).
+// The passes after these evaluate their twiddles (about n/64 angles in all).
+// Each entry is the one the table would give, copied bit for bit, and no
+// chunk's run of entries crosses a piece (runs of at most 32 rows at a
+// stride of at most 4 entries, aligned to their length, in pieces of n/32 >=
+// 128 entries). CPLXSPEC at 4096, whose WORK fills the stack's share of the
+// scratch, takes 2,048 + 63 evaluations this way instead of 4,088.
+template <class O>
+__attribute__((noinline)) void run_with_table_in_work(const Plan* plan, Split data, Split work) {
+  const int32_t n = plan->depth[0].n;
+  const ptrdiff_t slice = n / 8;  // tg*m of either pass
+  const TableMove first_move = {plan->depth[0].t / 8, reinterpret_cast<Factor*>(data.re),
+                                __builtin_ctz(unsigned(n / 32)), slice / 2};
+  Radix2Table table = table_for(plan, plan->pass[0]);
+  radix2_group<O, 3>(&plan->depth[0], data, work, table, all_blocks(1),
+                     whole_rows(plan->depth[0].n >> 3), &first_move);
+  // The second pass's entries, from where the first pass left the table.
+  table = table_after(table, first_move);
+  Factor* second = reinterpret_cast<Factor*>(data.im + n / 2);
+  for (int32_t e = 0; e < n / 16; ++e) second[e] = *table.entry(4 * ptrdiff_t(e));
+  table.entries = second;
+  table.shift = 1;
+  table.entry_count = n / 16;
+  table.piece_bits = kOnePieceBits;
+  table.piece_stride = ptrdiff_t(1) << kOnePieceBits;
+  const Depth* third = &plan->depth[plan->pass[1].first];
+  const TableMove second_move = {third->t / 8, reinterpret_cast<Factor*>(work.re),
+                                 __builtin_ctz(unsigned(n / 32)), slice / 2};
+  radix2_group<O, 3>(third, work, data, table, all_blocks(third->m), whole_rows(third->n >> 3),
+                     &second_move);
+  Plan rest = *plan;
+  rest.radix2_table = nullptr;
+  rest.table_in_work = false;
+  for (int32_t p = 2; p < plan->passes; ++p)
+    run_pass_of_plan<O>(&rest, p, data, work, all_blocks(plan->depth[plan->pass[p].first].m));
+  if (plan->passes % 2 == 1 && !last_pass_in_place(plan))
+    copy_values(work, data, size_t(n));
+}
+
+// Only the split form has its table in WORK.
+template <class O, class Data, class Work>
+bool ran_with_table_in_work(const Plan*, Data, Work) {
+  return false;
+}
+template <class O>
+bool ran_with_table_in_work(const Plan* plan, Split data, Split work) {
+  if (!plan->table_in_work) return false;
+  run_with_table_in_work<O>(plan, data, work);
+  return true;
+}
+
 // The residue-blocked passes first, if any; then the passes before
 // plan->blocked_from sweep all blocks of their depth, one pass after
 // another; the rest run range by range (run_blocked_passes).
 template <class O, class Data, class Work>
 void run_plan(const Plan* plan, Data data, Work work) {
   static_assert(spectra::kMaxGroup == 3, "run_radix2_pass runs groups of 2 and 3 depths");
+  if (ran_with_table_in_work<O>(plan, data, work)) return;
   const int32_t blocked_from = plan->blocked_from;
   if (plan->residue_passes > 0) run_residue_passes<O>(plan, data, work);
   for (int32_t p = plan->residue_passes; p < blocked_from && p < plan->passes; ++p) {

@@ -71,10 +71,11 @@
  * per call, and the radix-2 depths share one set, from which the depths after
  * them take the factors whose angles are the same doubles (N/2 sine-cosine
  * evaluations for a power of two, at most about N for lengths with small prime
- * factors; between N = 3277 and 4096, where the table is left out, each
- * radix-2 depth evaluates its own, about N in all for a power of two, and the
- * rows of a radix-3 to 13 depth evaluate the angles they have in common
- * each); a prime N is a direct sum costing N*N operations and (N-1)*(N-1)
+ * factors; between N = 3277 and 4095, where the table is left out, each
+ * radix-2 depth evaluates its own, and the rows of a radix-3 to 13 depth
+ * evaluate the angles they have in common each; N = 4096 keeps the table in
+ * XR, XI and its scratch while its first six depths run, and takes 2,108
+ * evaluations); a prime N is a direct sum costing N*N operations and (N-1)*(N-1)
  * evaluations (a prime near 10^5 takes minutes). Prefer lengths with small
  * prime factors.
  *

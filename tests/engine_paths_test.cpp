@@ -58,9 +58,11 @@ class EnginePath : public testing::TestWithParam<Path> {
     int32_t from, range;
     int32_t residue_passes = 0, residue_run = 0;
   };
-  // The twiddle table handed to the plan: none, the full one, or the least
-  // the entries fall back to where the full one would cost memory.
-  enum class Table { kNone, kFull, kLeast };
+  // The twiddle table handed to the plan: none, the full one, the least
+  // the entries fall back to where the full one would cost memory, or none
+  // but the one the split form keeps in its arrays where nothing else has
+  // room (the interleaved form runs without).
+  enum class Table { kNone, kFull, kLeast, kInWork };
   static size_t table_doubles_of(int32_t n, Table table) {
     if (table == Table::kFull) return spectra::twiddle_table_doubles(n);
     return table == Table::kLeast ? spectra::least_twiddle_table_doubles(n) : 0;
@@ -88,7 +90,14 @@ class EnginePath : public testing::TestWithParam<Path> {
           spectra::set_blocked_schedule(&plan, forced->from, forced->range, space.data());
         }
       }
-      std::vector<double> data = input, work(2 * size_t(n));
+      // NaNs: a pass that reads WORK before writing it (or a table entry
+      // from where it has moved on) shows.
+      std::vector<double> data = input,
+                          work(2 * size_t(n), std::numeric_limits<double>::quiet_NaN());
+      if (with_table == Table::kInWork && split) {
+        spectra::attach_table_in_work(&plan, work.data());
+        ASSERT_TRUE(plan.table_in_work) << "n=" << n << " keeps no table in its arrays";
+      }
       if (split) {
         std::vector<double> re(n), im(n);
         for (size_t p = 0; p < size_t(n); ++p) re[p] = input[2 * p], im[p] = input[2 * p + 1];
@@ -103,9 +112,10 @@ class EnginePath : public testing::TestWithParam<Path> {
         ASSERT_TRUE(std::isnan(space[i])) << "n=" << n << " blocked space overrun at " << i;
       const long bad = testing_support::first_difference(data, expected);
       ASSERT_EQ(bad, -1) << path_name(GetParam()) << " n=" << n << " step=" << step
-                         << (with_table == Table::kFull    ? " with table"
-                             : with_table == Table::kLeast ? " with the least table"
-                                                           : "")
+                         << (with_table == Table::kFull     ? " with table"
+                             : with_table == Table::kLeast  ? " with the least table"
+                             : with_table == Table::kInWork ? " with the table in WORK"
+                                                            : "")
                          << (split ? " split" : "")
                          << (forced ? " blocked from pass " + std::to_string(forced->from) +
                                           " in ranges of " + std::to_string(forced->range) +
@@ -164,6 +174,28 @@ TEST_P(EnginePath, SharedTwiddleTable) {
   for (int32_t n : {2, 8, 16, 64, 96}) {
     const auto input = testing_support::values_with_specials(2 * size_t(n), n);
     expect_same_as_oracle(n, -6.283185307179586 / n, input, Table::kFull);
+  }
+}
+
+// The table kept in the split form's own arrays (where no memory is left
+// for it): the first two passes read it in the second half of WORK, then of
+// DATA, and in the pieces each moves it to halfway through its rows; the
+// passes after them evaluate their own. Every length it serves up to 2^16,
+// both directions, values with NaNs and infinities too; below 4096 the plan
+// must leave it out (the runs of entries would cross its pieces).
+TEST_P(EnginePath, TableInWork) {
+  for (int32_t n : {4096, 8192, 1 << 14, 1 << 15, 1 << 16}) {
+    const auto input = testing_support::random_values(2 * size_t(n), 3 * n);
+    for (double sign : {-1.0, 1.0})
+      expect_same_as_oracle(n, sign * 6.283185307179586 / n, input, Table::kInWork);
+    const auto specials = testing_support::values_with_specials(2 * size_t(n), n);
+    expect_same_as_oracle(n, -6.283185307179586 / n, specials, Table::kInWork);
+  }
+  for (int32_t n : {2048, 3 << 10, 4000, 5 * 1024, 3 << 12}) {
+    spectra::Plan plan = spectra::make_plan(n, -6.283185307179586 / n);
+    std::vector<double> work(2 * size_t(n));
+    spectra::attach_table_in_work(&plan, work.data());
+    EXPECT_FALSE(plan.table_in_work) << "n=" << n;
   }
 }
 

@@ -59,6 +59,7 @@ struct CountCase {
   long long evaluations;
   bool looked_up = false;
   long long floor = 0;
+  long long realspec = 0;  // REALSPEC's, where it differs
 };
 
 const CountCase kCounts[] = {
@@ -69,6 +70,11 @@ const CountCase kCounts[] = {
                             // first radix-5 depth (t = 25) evaluates row 3 and
                             // row 4 at r * 16 >= 250
     {1024, 512},            // N/2
+    {4096, 2108, false, 0, 2048},  // CPLXSPEC: N/2 for the first two passes (the
+                            // table in its arrays), then (31 + 15 + 1) + (7 +
+                            // 3 + 1) + (1 + 0 + 1) for the groups of two after
+                            // them, each with its own inner factor; REALSPEC
+                            // has room for the table: N/2
     {1 << 16, 1 << 15},     // N/2
     {2187, 1657},           // 3^7: (4 + 728 + 364) + (4 + 242 + 121) + (4 + 80 + 40)
                             // + (4 + 26 + 13) + (4 + 8 + 4) + (4 + 2 + 1) + 4
@@ -91,9 +97,11 @@ const CountCase kCounts[] = {
 // twiddles up, within its bounds (the lookups found 25, 2090 and 2867
 // evaluations' worth at 1000, 44100 and 30030 when this was written, row 3
 // 596 at 5^6).
-void expect_count(long long evaluations, const CountCase& c, const char* entry, int32_t isign) {
+void expect_count(long long evaluations, const CountCase& c, bool realspec, int32_t isign) {
+  const char* entry = realspec ? "REALSPEC" : "CPLXSPEC";
   if (!c.looked_up) {
-    EXPECT_EQ(evaluations, c.evaluations) << entry << " n=" << c.n << " isign=" << isign;
+    EXPECT_EQ(evaluations, realspec && c.realspec != 0 ? c.realspec : c.evaluations)
+        << entry << " n=" << c.n << " isign=" << isign;
     return;
   }
   EXPECT_LT(evaluations, c.evaluations) << entry << " n=" << c.n << " isign=" << isign;
@@ -109,11 +117,11 @@ TEST(SineCosineCount, EachDistinctAngleOfADepthOnce) {
       sincos_interposer::reset();
       CPLXSPEC(re.data(), im.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, CPLXSPEC_OK);
-      expect_count(sincos_interposer::evaluations(), c, "CPLXSPEC", isign);
+      expect_count(sincos_interposer::evaluations(), c, false, isign);
       sincos_interposer::reset();
       REALSPEC(x.data(), &size, &isign, &ierr);
       ASSERT_EQ(ierr, REALSPEC_OK);
-      expect_count(sincos_interposer::evaluations(), c, "REALSPEC", isign);
+      expect_count(sincos_interposer::evaluations(), c, true, isign);
     }
   }
 }
