@@ -110,23 +110,34 @@ inline Radix2Table moved_table(const Radix2Table& table, const TableMove& move) 
   return moved;
 }
 
+// With a finite step every k = 0 factor of a radix-2 depth, f(1, 0) and
+// tw(r, 0), is exactly (1, q0) with q0 = 0 * s: its products take only the
+// multiplications by the imaginary part, with the same bits (as in the
+// groups), and tw(r, 0) needs no row of its own. kUnitRow0 says which.
+template <class O, bool kUnitRow0>
+inline typename O::V times_row0(typename O::V x, const typename O::FactorRegs& f) {
+  if constexpr (kUnitRow0) return O::cmul_by_unit(x, f);
+  else return O::cmul(x, f);
+}
+
 // Butterflies for r in [r_begin, r_end), vectors across the m blocks (m a
 // multiple of the vector's complex count). tw0 and tw1 hold tw(r, 0) and
-// tw(r, 1) from r_begin on. With t == 1 the pass may run in place.
-template <class O, class Io>
+// tw(r, 1) from r_begin on (tw0 unread with kUnitRow0: f10 is every
+// tw(r, 0) then). With t == 1 the pass may run in place.
+template <class O, bool kUnitRow0, class Io>
 void radix2_across_blocks(Io io, int32_t r_begin, int32_t r_end, Factor f10,
                           Factor f11, const Factor* tw0, const Factor* tw1) {
   using V = typename O::V;
   const typename O::FactorRegs f10v = O::broadcast(f10), f11v = O::broadcast(f11);
   for (int32_t r = r_begin; r < r_end; ++r) {
-    const typename O::FactorRegs t0 = O::broadcast(tw0[r - r_begin]);
+    const typename O::FactorRegs t0 = kUnitRow0 ? f10v : O::broadcast(tw0[r - r_begin]);
     const typename O::FactorRegs t1 = O::broadcast(tw1[r - r_begin]);
     for (int32_t c = 0; c < io.m; c += O::kComplex) {
       const V x0 = load_at<O>(io.in(r, 0, c));
       const V x1 = load_at<O>(io.in(r, 1, c));
-      const V a0 = O::add(x0, O::cmul(x1, f10v));
+      const V a0 = O::add(x0, times_row0<O, kUnitRow0>(x1, f10v));
       const V a1 = O::add(x0, O::cmul(x1, f11v));
-      store_at<O>(io.out(r, 0, c), O::cmul(a0, t0));
+      store_at<O>(io.out(r, 0, c), times_row0<O, kUnitRow0>(a0, t0));
       store_at<O>(io.out(r, 1, c), O::cmul(a1, t1));
     }
   }
@@ -134,7 +145,7 @@ void radix2_across_blocks(Io io, int32_t r_begin, int32_t r_end, Factor f10,
 
 // The first radix-2 depth (a single block): vectors across consecutive r,
 // each value with its own twiddle, outputs interleaved as (k = 0, k = 1).
-template <class O, class Io>
+template <class O, bool kUnitRow0, class Io>
 void radix2_across_r(Io io, int32_t r_begin, int32_t r_end, Factor f10,
                      Factor f11, const Factor* tw0, const Factor* tw1) {
   using V = typename O::V;
@@ -143,16 +154,23 @@ void radix2_across_r(Io io, int32_t r_begin, int32_t r_end, Factor f10,
   for (; r + O::kComplex <= r_end; r += O::kComplex) {
     const V x0 = load_at<O>(io.in(r, 0, 0));
     const V x1 = load_at<O>(io.in(r, 1, 0));
-    const V a0 = O::add(x0, O::cmul(x1, f10v));
+    const V a0 = O::add(x0, times_row0<O, kUnitRow0>(x1, f10v));
     const V a1 = O::add(x0, O::cmul(x1, f11v));
-    store_interleaved_at<O>(io.out(r, 0, 0), O::cmul(a0, O::per_value(&tw0[r - r_begin])),
+    const V out0 = kUnitRow0 ? O::cmul_by_unit(a0, f10v)
+                             : O::cmul(a0, O::per_value(&tw0[r - r_begin]));
+    store_interleaved_at<O>(io.out(r, 0, 0), out0,
                             O::cmul(a1, O::per_value(&tw1[r - r_begin])));
   }
   if (r < r_end)
-    radix2_across_blocks<Narrowest<O>>(io, r, r_end, f10, f11, tw0 + (r - r_begin),
-                                       tw1 + (r - r_begin));
+    radix2_across_blocks<Narrowest<O>, kUnitRow0>(io, r, r_end, f10, f11,
+                                                  tw0 + (r - r_begin), tw1 + (r - r_begin));
 }
 
+// Rows of twiddles a radix-2 depth forms at a time: two rows of kChunk, or
+// with a finite step (no row for k = 0) one of twice as many, so that the
+// first depth's odd r, which it evaluates itself where the table holds the
+// even ones, go to the sine-cosine in runs of kChunk rather than half that
+// (30030: 235 runs of 32 took a third of the depth).
 template <class O, class Src, class Dst>
 void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table,
                   BlockRange blocks) {
@@ -162,26 +180,34 @@ void radix2_depth(const Depth& depth, Src src, Dst dst, const Radix2Table& table
   const double q1 = 1.0 * depth.s;
   const Factor f10 = unit_factor(double(t) * q0);
   const Factor f11 = table.entries ? table.inner : unit_factor(double(t) * q1);
-  alignas(64) Factor tw0[kChunk], tw1[kChunk];
-  for (int32_t r_begin = 0; r_begin < t; r_begin += kChunk) {
-    const int32_t r_end = min_of(t, r_begin + kChunk);
+  const bool unit_row0 = q0 == 0.0;
+  const int32_t chunk = unit_row0 ? 2 * kChunk : kChunk;
+  alignas(64) Factor rows[2 * kChunk];
+  Factor* const tw0 = rows;
+  Factor* const tw1 = unit_row0 ? rows : rows + kChunk;
+  for (int32_t r_begin = 0; r_begin < t; r_begin += chunk) {
+    const int32_t r_end = min_of(t, r_begin + chunk);
     O::before_sine_cosine();
     FactorRuns runs;
-    if (q0 == 0.0)
-      zero_row_factors(r_end - r_begin, q0, tw0);
-    else
+    if (!unit_row0)
       runs.add_each(r_end - r_begin, [=](int32_t i) { return q0 * double(r_begin + i); }, tw0);
     table.twiddles(r_begin, r_end - r_begin, q1, runs, tw1);
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
       if (io.m % W::kComplex == 0) {
-        radix2_across_blocks<W>(io, r_begin, r_end, f10, f11, tw0, tw1);
+        if (unit_row0)
+          radix2_across_blocks<W, true>(io, r_begin, r_end, f10, f11, tw0, tw1);
+        else
+          radix2_across_blocks<W, false>(io, r_begin, r_end, f10, f11, tw0, tw1);
         return true;
       }
       if constexpr (W::kComplex > 1) {
         if (io.m == 1) {
-          radix2_across_r<W>(io, r_begin, r_end, f10, f11, tw0, tw1);
+          if (unit_row0)
+            radix2_across_r<W, true>(io, r_begin, r_end, f10, f11, tw0, tw1);
+          else
+            radix2_across_r<W, false>(io, r_begin, r_end, f10, f11, tw0, tw1);
           return true;
         }
       }

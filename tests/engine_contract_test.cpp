@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "literal_procedure.h"
 #include "mixradix.h"
@@ -61,11 +62,13 @@ TEST(EngineContract, ScalarsAreOnlyRead) {
 }
 
 // Any step defines a result: the engine must match the literal procedure for
-// steps that are not 2*pi/n too.
+// steps that are not 2*pi/n too, infinite and NaN ones included (no depth
+// can then take its k = 0 factors for exactly one, nor form groups).
 TEST(EngineContract, MatchesTheProcedureForAnyStep) {
   for (int32_t n : {2, 3, 4, 6, 9, 12, 35, 64, 101, 128, 210, 1000}) {
     for (double step : {0.0, -0.0, 1.0, -0.37, 123.456, -6.283185307179586 / n,
-                        3.0e5}) {
+                        3.0e5, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()}) {
       auto data = testing_support::random_values(2 * n, n);
       auto expected = data;
       std::vector<double> work(2 * n), scratch(2 * n);
