@@ -22,7 +22,12 @@ namespace {
 
 using spectra::kMaxGroup;
 
-constexpr int32_t kGroupChunk = 32;
+// Rows a group forms its twiddles for at a time: 32 for a group of three,
+// whose first (m = 1) evaluates 4 rows' odd r per chunk, 64 for a group of
+// two, whose first evaluates 2 rows' (so both go to the sine-cosine in runs
+// of 64; runs of 32 cost more per angle).
+template <int G>
+constexpr int32_t kGroupChunk = G == 2 ? 64 : 32;
 
 // Every level of a group has the same k = 0 factor and the same inner factor:
 // its step is the previous level's doubled and its t the previous t halved,
@@ -178,13 +183,13 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& whole
   const int32_t tg = depth_tg / rows.stride * rows.run;
   const PassLayout<Src, Dst> io = {src, dst, rows.gathers ? depth_tg : tg, 1 << G, blocks};
   GroupFactors gf;
-  alignas(64) Factor rows_of[(1 << G) - 1][kGroupChunk];
+  alignas(64) Factor rows_of[(1 << G) - 1][kGroupChunk<G>];
   gf.zero = unit_factor(0.0 * first->s);
   gf.inner = table.entries ? table.inner : unit_factor(double(first->t) * (1.0 * first->s));
   for (int32_t r_begin = 0; r_begin < tg;) {
     // A chunk stays within one run, whose rows are consecutive in the depth.
     const int32_t run_end = (r_begin / rows.run + 1) * rows.run;
-    const int32_t r_end = min_of(min_of(tg, r_begin + kGroupChunk), run_end);
+    const int32_t r_end = min_of(min_of(tg, r_begin + kGroupChunk<G>), run_end);
     const int32_t row_at = rows.row(r_begin);
     if (move != nullptr && r_begin == move->at_row) table = moved_table(table, *move);
     O::before_sine_cosine();
