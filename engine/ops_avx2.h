@@ -39,6 +39,13 @@ struct Lanes256 {
     _mm_storeu_pd(p, _mm256_castpd256_pd128(v));
     _mm_storeu_pd(p + stride, _mm256_extractf128_pd(v, 1));
   }
+  // kLanes/2 interleaved values from a and as many from b, taken apart
+  // with their lanes alternating: a0 b0 a1 b1.
+  static void load_alternating_pairs(const double* a, const double* b, V* re, V* im) {
+    const V x = _mm256_loadu_pd(a), y = _mm256_loadu_pd(b);
+    *re = _mm256_unpacklo_pd(x, y);
+    *im = _mm256_unpackhi_pd(x, y);
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
     const V even = _mm256_permute2f128_pd(a, b, 0x20), odd = _mm256_permute2f128_pd(a, b, 0x31);

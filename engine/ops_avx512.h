@@ -60,6 +60,13 @@ struct Lanes512 {
       _mm_storeu_pd(p + 3 * stride, _mm_castps_pd(_mm512_maskz_extractf32x4_ps(0x0f, lanes, 3)));
     }
   }
+  // kLanes/2 interleaved values from a and as many from b, taken apart
+  // with their lanes alternating: a0 b0 a1 b1 ...
+  static void load_alternating_pairs(const double* a, const double* b, V* re, V* im) {
+    const V x = _mm512_loadu_pd(a), y = _mm512_loadu_pd(b);
+    *re = _mm512_permutex2var_pd(x, _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0), y);
+    *im = _mm512_permutex2var_pd(x, _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1), y);
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V lo = _mm512_loadu_pd(p), hi = _mm512_loadu_pd(p + 8);
     *re = _mm512_permutex2var_pd(lo, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), hi);

@@ -24,6 +24,12 @@ struct Lanes128 {
   static V add(V a, V b) { return vaddq_f64(a, b); }
   static V sub(V a, V b) { return vsubq_f64(a, b); }
   static V mul(V a, V b) { return vmulq_f64(a, b); }
+  // One interleaved value from a and one from b, taken apart: a0 b0.
+  static void load_alternating_pairs(const double* a, const double* b, V* re, V* im) {
+    const V x = vld1q_f64(a), y = vld1q_f64(b);
+    *re = vzip1q_f64(x, y);
+    *im = vzip2q_f64(x, y);
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const float64x2x2_t v = vld2q_f64(p);
     *re = v.val[0];

@@ -86,6 +86,12 @@ struct SplitPair {
   static FactorRegs per_value_split(const double* re, const double* im) {
     return {L::load(re), L::load(im)};
   }
+  // Factors whose lanes alternate between a and b: a[0] b[0] a[1] b[1] ...
+  static FactorRegs per_value_alternating(const spectra::Factor* a, const spectra::Factor* b) {
+    FactorRegs r;
+    L::load_alternating_pairs(&a->re, &b->re, &r.re, &r.im);
+    return r;
+  }
   static FactorRegs per_value(const spectra::Factor* f) {
     FactorRegs r;
     L::load_pairs(&f->re, &r.re, &r.im);

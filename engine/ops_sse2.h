@@ -21,6 +21,12 @@ struct Lanes128 {
   static V add(V a, V b) { return _mm_add_pd(a, b); }
   static V sub(V a, V b) { return _mm_sub_pd(a, b); }
   static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+  // One interleaved value from a and one from b, taken apart: a0 b0.
+  static void load_alternating_pairs(const double* a, const double* b, V* re, V* im) {
+    const V x = _mm_loadu_pd(a), y = _mm_loadu_pd(b);
+    *re = _mm_unpacklo_pd(x, y);
+    *im = _mm_unpackhi_pd(x, y);
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2);
     *re = _mm_unpacklo_pd(a, b);

@@ -22,12 +22,17 @@ namespace {
 
 using spectra::kMaxGroup;
 
-// Rows a group forms its twiddles for at a time: 32 for a group of three,
-// whose first (m = 1) evaluates 4 rows' odd r per chunk, 64 for a group of
-// two, whose first evaluates 2 rows' (so both go to the sine-cosine in runs
-// of 64; runs of 32 cost more per angle).
+// Rows a group forms its twiddles for at a time, and the factors its rows
+// take: a group of three holds 7 rows of 32, a group of two 3 of 64 (a first
+// group of two then evaluates its 2 rows' odd r 64 at a time: runs of 32
+// cost more per angle). A first group that reads the table's even r where
+// they are (AlternatingRows) takes 64 rows of a group of three too, in the
+// same space.
 template <int G>
-constexpr int32_t kGroupChunk = G == 2 ? 64 : 32;
+constexpr int32_t kGroupChunk = G == 3 ? 32 : 64;
+template <int G>
+constexpr int32_t kGroupRowSpace = ((1 << G) - 1) * kGroupChunk<G>;
+constexpr int32_t kAlternatingChunk = 64;
 
 // Every level of a group has the same k = 0 factor and the same inner factor:
 // its step is the previous level's doubled and its t the previous t halved,
@@ -172,6 +177,35 @@ struct RowMap {
 
 inline RowMap whole_rows(int32_t rows) { return {0, rows, rows, false}; }
 
+// The first group (m = 1) where the radix-2 table holds its first level's
+// even r: that level's twiddles for lanes r, r + 1, ... alternate between
+// the table's entries, where they are, and the odd r, evaluated into a row
+// of their own (first_of[i] the source of row i's first lane, second_of[i]
+// of its second), one lane permute per part as the row's contiguous copy
+// took, without copying the even ones into it first, and in chunks of 64
+// rows rather than 32, in the same space: half as many runs of the
+// sine-cosine between the butterflies (EXACT_SINCOS build, whole calls: 1024
+// 3 %, 4096 5 %, 2^16 2-7 %, 48000 2 % faster; default build 1-2 %). count
+// is a multiple of the width.
+template <class O, int G, class Io>
+void radix2_group_across_r_alternating(Io io, int32_t count, const GroupFactors& gf,
+                                       const Factor* const* first_of,
+                                       const Factor* const* second_of) {
+  using V = typename O::V;
+  constexpr int kValues = 1 << G;
+  const LevelRegs<O, G> levels(gf);
+  for (int32_t r = 0; r < count; r += O::kComplex) {
+    V v[kValues];
+#pragma GCC unroll 8
+    for (int e = 0; e < kValues; ++e) v[e] = load_at<O>(io.in(r, e, 0));
+    radix2_network<O, G>(v, levels, [&](int l, int i) {
+      if (l == 0) return O::per_value_alternating(first_of[i] + r / 2, second_of[i] + r / 2);
+      return O::per_value(&gf.twiddles[l][i][r]);
+    });
+    store_transposed_at<O, kValues>(io.out(r, 0, 0), v);
+  }
+}
+
 // Depths first .. first+G-1, all radix 2 with a finite step, on the rows of
 // the depth that `rows` gives. With tg == 1 (the group ends the transform)
 // the pass may run in place.
@@ -183,18 +217,31 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& whole
   const int32_t tg = depth_tg / rows.stride * rows.run;
   const PassLayout<Src, Dst> io = {src, dst, rows.gathers ? depth_tg : tg, 1 << G, blocks};
   GroupFactors gf;
-  alignas(64) Factor rows_of[(1 << G) - 1][kGroupChunk<G>];
+  alignas(64) Factor space[kGroupRowSpace<G>];
   gf.zero = unit_factor(0.0 * first->s);
   gf.inner = table.entries ? table.inner : unit_factor(double(first->t) * (1.0 * first->s));
+  // A first group whose table holds its first level's even r reads them
+  // there (see radix2_group_across_r_alternating), on the split widths.
+  const bool alternating = SplitRegisters<O>::value && io.m == 1 && table.entries != nullptr &&
+                           table.shift == 0;
+  const int32_t chunk_rows = alternating ? kAlternatingChunk : kGroupChunk<G>;
+  const Factor* first_of[1 << (kMaxGroup - 1)];
+  const Factor* second_of[1 << (kMaxGroup - 1)];
   for (int32_t r_begin = 0; r_begin < tg;) {
     // A chunk stays within one run, whose rows are consecutive in the depth.
     const int32_t run_end = (r_begin / rows.run + 1) * rows.run;
-    const int32_t r_end = min_of(min_of(tg, r_begin + kGroupChunk<G>), run_end);
+    int32_t r_end = min_of(min_of(tg, r_begin + chunk_rows), run_end);
+    // The alternating rows take whole vectors; the rest of a row, fewer
+    // than a vector, goes as a chunk of its own (in the space of its rows).
+    if (alternating && r_end - r_begin >= O::kComplex)
+      r_end -= (r_end - r_begin) % O::kComplex;
     const int32_t row_at = rows.row(r_begin);
+    const int32_t count = r_end - r_begin;
     if (move != nullptr && r_begin == move->at_row) table = moved_table(table, *move);
+    const bool alternate = alternating && count % O::kComplex == 0;
     O::before_sine_cosine();
     FactorRuns runs;
-    int row = 0;
+    Factor* next = space;
     for (int l = 0; l < G; ++l) {
       const double q1 = 1.0 * first[l].s;
       Radix2Table level = table;
@@ -205,18 +252,35 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& whole
       const bool read_in_table =
           level.entries != nullptr && level.shift > 0 && (io.m != 1 || level.shift == 1);
       gf.step[l] = read_in_table ? level.step_between() : 1;
-      for (int i = 0; i < (1 << (G - 1 - l)); ++i, ++row) {
+      for (int i = 0; i < (1 << (G - 1 - l)); ++i) {
+        const int32_t row_first = row_at + i * depth_tg;
         if (read_in_table) {
-          gf.twiddles[l][i] = level.at(row_at + i * depth_tg);
+          gf.twiddles[l][i] = level.at(row_first);
+        } else if (alternate && l == 0) {
+          // The odd r into a row of count/2; the even r stay in the table.
+          const int32_t odd = 1 - row_first % 2;
+          runs.add_each(count / 2, [=](int32_t j) { return q1 * double(row_first + odd + 2 * j); },
+                        next);
+          const Factor* even = table.entry((row_first + 1 - odd) / 2);
+          first_of[i] = odd == 1 ? even : next;
+          second_of[i] = odd == 1 ? next : even;
+          next += count / 2;
         } else {
-          level.twiddles(row_at + i * depth_tg, r_end - r_begin, q1, runs, rows_of[row]);
-          gf.twiddles[l][i] = rows_of[row];
+          level.twiddles(row_first, count, q1, runs, next);
+          gf.twiddles[l][i] = next;
+          next += count;
         }
       }
     }
     runs.flush();
     const PassLayout<Src, Dst> chunk = io.rows_from(rows.gathers ? row_at : r_begin, r_begin);
-    const int32_t count = r_end - r_begin;
+    if constexpr (SplitRegisters<O>::value) {
+      if (alternate) {
+        radix2_group_across_r_alternating<O, G>(chunk, count, gf, first_of, second_of);
+        r_begin = r_end;
+        continue;
+      }
+    }
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
       if (chunk.m % W::kComplex == 0) {
