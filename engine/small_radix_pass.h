@@ -96,6 +96,38 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
     small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r, r_end, f, r_begin);
 }
 
+// The first depth of radix 5 (m = 1, a finite step) where row 1 keeps every
+// even r below 2t: row 0's twiddles are all (1, 0 * s), one register; row
+// 1's lanes alternate between its kept even r, where they are, and the odd
+// r (odd1, from r_begin + 1 on, evaluated per chunk); row 2 at r is row 1's
+// kept entry r (even2, from r_begin on), read where it is; rows 3 and 4 come
+// in f.twiddles as usual. The rows of a chunk then take half the space, so
+// chunks are twice as long in the same frame (5^7: 2.5-6 % faster with
+// chunks of 64, which in rows of their own took the deepest frame past
+// 20 KiB). r_end - r_begin is a multiple of the width.
+template <class O, int D, class Io>
+void small_radix_across_r_kept(Io io, int32_t r_begin, int32_t r_end,
+                               const SmallRadixFactors<D>& f, Factor unit, const Factor* even1,
+                               const Factor* odd1, const Factor* even2) {
+  static_assert(D == 5, "rows 1 and 2 are read where row 1 keeps them for radix 5");
+  using V = typename O::V;
+  const typename O::FactorRegs unit_regs = O::broadcast(unit);
+  for (int32_t r = r_begin; r < r_end; r += O::kComplex) {
+    const int32_t i = r - r_begin;
+    V x[D], out[D];
+#pragma GCC unroll 8
+    for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
+    out[0] = butterfly_output<O, D, true>(x, f, 0, unit_regs);
+    out[1] = butterfly_output<O, D, true>(x, f, 1,
+                                          O::per_value_alternating(even1 + i / 2, odd1 + i / 2));
+    out[2] = butterfly_output<O, D, true>(x, f, 2, O::per_value(even2 + i));
+#pragma GCC unroll 8
+    for (int k = 3; k < D; ++k)
+      out[k] = butterfly_output<O, D, true>(x, f, k, O::per_value(&f.twiddles[k][i]));
+    store_transposed_at<O, D>(io.out(r, 0, 0), out);
+  }
+}
+
 // Rows one value at a time (f.twiddles from first_row on): the blocks of an
 // in-place pass past its last whole vector, and the last rows of an
 // overhanging pass. Kept out of line: inlined, its registers took a frame of
@@ -300,6 +332,14 @@ struct SharedRows {
     if (kept() <= space.factors) entries = space.entries;
   }
 
+  // Whether row 1 keeps every even r below 2t (row 2's every r): then a
+  // first depth may read both where they are (small_radix_across_r_kept).
+  bool keeps_whole_row1(const Depth& depth) const {
+    return entries != nullptr && first == depth.t;
+  }
+  // Row 1's kept factors: entry i is that of r = 2i, and row 2's at r = i.
+  const Factor* kept_row1() const { return entries; }
+
   // Row-space factors the shared rows take (none when every row evaluates
   // its own).
   int32_t factors_used() const { return entries ? kept() : 0; }
@@ -416,7 +456,7 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
   const int32_t t = depth.t;
   const bool unit_row0 = 0.0 * depth.s == 0.0;
   SmallRadixFactors<D> f;
-  alignas(64) Factor rows[D][kSmallChunk];
+  alignas(64) Factor rows[D * kSmallChunk];
   O::before_sine_cosine();
   FactorRuns runs;
   for (int k = 0; k < D; ++k) {
@@ -425,17 +465,48 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
       zero_row_factors(D - 1, q, &f.inner[k][1]);
     else
       runs.add_each(D - 1, [=](int32_t i) { return double((i + 1) * t) * q; }, &f.inner[k][1]);
-    f.twiddles[k] = rows[k];
+    f.twiddles[k] = rows + k * kSmallChunk;
   }
   const SharedRows<D> shared(depth, space, table, checked);
   if (shared.entries != nullptr) shared.fill(depth, runs);
   runs.flush();
   const bool whole_arrays = blocks.count == blocks.in.m && blocks.count == blocks.out.m;
   const bool may_overhang = io.m > 1 && whole_arrays && !io.in_place();
-  for (int32_t r_begin = 0; r_begin < t; r_begin += kSmallChunk) {
-    const int32_t r_end = min_of(t, r_begin + kSmallChunk);
+  // A first depth of radix 5 reads rows 1 and 2 where row 1 keeps them
+  // (small_radix_across_r_kept), in chunks of twice as many rows.
+  bool kept_rows = false;
+  if constexpr (D == 5 && SplitRegisters<O>::value)
+    kept_rows = io.m == 1 && unit_row0 && shared.keeps_whole_row1(depth);
+  const int32_t chunk = kept_rows ? 2 * kSmallChunk : kSmallChunk;
+  for (int32_t r_begin = 0, r_end = 0; r_begin < t; r_begin = r_end) {
+    r_end = min_of(t, r_begin + chunk);
+    if (kept_rows && r_end - r_begin >= O::kComplex) r_end -= (r_end - r_begin) % O::kComplex;
     O::before_sine_cosine();
-    for (int k = 0; k < D; ++k) shared.row(depth, k, r_begin, r_end, runs, rows[k]);
+    if constexpr (D == 5 && SplitRegisters<O>::value) {
+      if (kept_rows && (r_end - r_begin) % O::kComplex == 0) {
+        // The odd r of row 1, then rows 3 and 4, in the space of the rows
+        // (r_begin is even: chunks are whole vectors long).
+        const int32_t count = r_end - r_begin;
+        const double q1 = 1.0 * depth.s;
+        Factor* const odd1 = rows;
+        runs.add_each(count / 2, [=](int32_t j) { return q1 * double(r_begin + 1 + 2 * j); },
+                      odd1);
+        for (int k = 3; k < D; ++k) {
+          Factor* const row = rows + count / 2 + (k - 3) * count;
+          shared.row(depth, k, r_begin, r_end, runs, row);
+          f.twiddles[k] = row;
+        }
+        runs.flush();
+        const Factor* const kept = shared.kept_row1();
+        small_radix_across_r_kept<O, D>(io, r_begin, r_end, f, Factor{1.0, 0.0 * depth.s},
+                                        kept + r_begin / 2, odd1, kept + r_begin);
+        continue;
+      }
+    }
+    for (int k = 0; k < D; ++k) {
+      f.twiddles[k] = rows + k * kSmallChunk;
+      shared.row(depth, k, r_begin, r_end, runs, rows + k * kSmallChunk);
+    }
     runs.flush();
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
