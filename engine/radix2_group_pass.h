@@ -26,8 +26,8 @@ using spectra::kMaxGroup;
 // take: a group of three holds 7 rows of 32, a group of two 3 of 64 (a first
 // group of two then evaluates its 2 rows' odd r 64 at a time: runs of 32
 // cost more per angle). A first group that reads the table's even r where
-// they are (AlternatingRows) takes 64 rows of a group of three too, in the
-// same space.
+// they are (radix2_group_across_r_alternating) takes 64 rows in a group of
+// three too, in the same space.
 template <int G>
 constexpr int32_t kGroupChunk = G == 3 ? 32 : 64;
 template <int G>

@@ -27,7 +27,8 @@ struct Radix2Table {
   // The entries in pieces of 2^piece_bits, each piece_stride factors after
   // the one before (a table in one piece has piece_stride 2^piece_bits). A
   // pass reads a piece at a time: the runs of entries its chunks read never
-  // cross from one piece to the next (see TableInWork).
+  // cross from one piece to the next (see run_with_table_in_work in
+  // run_plan.h).
   int32_t piece_bits;
   ptrdiff_t piece_stride;
 
@@ -80,7 +81,7 @@ inline Radix2Table no_radix2_table(int32_t shift) {
 }
 
 // Where a pass's table goes from row at_row of its depth on (see
-// TableInWork): in pieces of 2^piece_bits entries, piece_stride factors
+// run_with_table_in_work): in pieces of 2^piece_bits entries, piece_stride factors
 // apart, from `to` on.
 struct TableMove {
   int32_t at_row;
@@ -98,7 +99,8 @@ inline Radix2Table table_after(const Radix2Table& table, const TableMove& move) 
   return moved;
 }
 
-// The table moved as `move` says: each piece copied whole, bit for bit.
+// The table (in one piece) moved as `move` says: each piece copied whole,
+// bit for bit.
 inline Radix2Table moved_table(const Radix2Table& table, const TableMove& move) {
   const Radix2Table moved = table_after(table, move);
   const ptrdiff_t piece = ptrdiff_t(1) << move.piece_bits;

@@ -255,7 +255,7 @@ void run_residue_passes(const Plan* plan, Data data, Work work) {
 }
 
 // The first two passes with the radix-2 table in the arrays themselves
-// (TableInWork; see attach_table_in_work). Each pass is a group of three
+// (see attach_table_in_work). Each pass is a group of three
 // radix-2 depths, whose rows r write, in increasing r, the values
 // [8rm, 8(r + 1)m) of the destination and read those at (r + e*tg)*m + c
 // (e < 8, c < m) of the source. So while a pass runs its first half of rows
@@ -273,10 +273,12 @@ void run_residue_passes(const Plan* plan, Data data, Work work) {
 //     half of rows, then in the first halves of WORK's slices (two pieces).
 // The passes after these evaluate their twiddles (about n/64 angles in all).
 // Each entry is the one the table would give, copied bit for bit, and no
-// chunk's run of entries crosses a piece (runs of at most 32 rows at a
-// stride of at most 4 entries, aligned to their length, in pieces of n/32 >=
-// 128 entries). CPLXSPEC at 4096, whose WORK fills the stack's share of the
-// scratch, takes 2,048 + 63 evaluations this way instead of 4,088.
+// chunk's run of entries crosses a piece: the first pass's chunks of 64
+// rows read runs of at most 128 entries (its third level, every other
+// entry), the second's of 32 rows as many (every fourth), each aligned to
+// its length, in pieces of n/32 >= 128 entries. CPLXSPEC at 4096, whose
+// WORK fills the stack's share of the scratch, takes 2,048 + 60
+// evaluations this way instead of 4,088.
 template <class O>
 __attribute__((noinline)) void run_with_table_in_work(const Plan* plan, Split data, Split work) {
   const int32_t n = plan->depth[0].n;

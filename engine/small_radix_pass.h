@@ -485,7 +485,7 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
     if constexpr (D == 5 && SplitRegisters<O>::value) {
       if (kept_rows && (r_end - r_begin) % O::kComplex == 0) {
         // The odd r of row 1, then rows 3 and 4, in the space of the rows
-        // (r_begin is even: chunks are whole vectors long).
+        // (r_begin is even: every chunk before it is whole vectors long).
         const int32_t count = r_end - r_begin;
         const double q1 = 1.0 * depth.s;
         Factor* const odd1 = rows;
