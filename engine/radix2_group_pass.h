@@ -134,13 +134,15 @@ void radix2_group_across_blocks(Io io, int32_t r_begin, int32_t r_end,
   }
 }
 
-// The first group of a transform (a single block, m = 1): vectors across
-// consecutive r, each value with its own twiddles (so every step is 1); the
-// 2^G outputs of each r are contiguous, so the vectors are transposed on the
-// way out.
-template <class O, int G, class Io>
-void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
-                           const GroupFactors& gf) {
+// The first group of a transform (a single block, m = 1) on whole vectors
+// across consecutive r from r_begin, each value with its own twiddles,
+// twiddle(l, i, r) giving those of butterfly i of level l for the vector at
+// r; the 2^G outputs of each r are contiguous, so the vectors are
+// transposed on the way out. Returns the first r it left (fewer than a
+// vector before r_end).
+template <class O, int G, class Io, class TwiddleOf>
+int32_t radix2_group_vectors_across_r(Io io, int32_t r_begin, int32_t r_end,
+                                      const GroupFactors& gf, TwiddleOf twiddle) {
   using V = typename O::V;
   constexpr int kValues = 1 << G;
   const LevelRegs<O, G> levels(gf);
@@ -149,11 +151,21 @@ void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
     V v[kValues];
 #pragma GCC unroll 8
     for (int e = 0; e < kValues; ++e) v[e] = load_at<O>(io.in(r, e, 0));
-    radix2_network<O, G>(v, levels, [&](int l, int i) {
-      return O::per_value(&gf.twiddles[l][i][r - r_begin]);
-    });
+    radix2_network<O, G>(v, levels, [&](int l, int i) { return twiddle(l, i, r); });
     store_transposed_at<O, kValues>(io.out(r, 0, 0), v);
   }
+  return r;
+}
+
+// The first group with its twiddles in gf's rows (every step 1); the rows
+// past the last whole vector go on the narrowest width.
+template <class O, int G, class Io>
+void radix2_group_across_r(Io io, int32_t r_begin, int32_t r_end,
+                           const GroupFactors& gf) {
+  constexpr int kValues = 1 << G;
+  const int32_t r = radix2_group_vectors_across_r<O, G>(
+      io, r_begin, r_end, gf,
+      [&](int l, int i, int32_t at) { return O::per_value(&gf.twiddles[l][i][at - r_begin]); });
   if (r < r_end) {
     GroupFactors rest = gf;
     for (int l = 0; l < G; ++l)
@@ -191,19 +203,10 @@ template <class O, int G, class Io>
 void radix2_group_across_r_alternating(Io io, int32_t count, const GroupFactors& gf,
                                        const Factor* const* first_of,
                                        const Factor* const* second_of) {
-  using V = typename O::V;
-  constexpr int kValues = 1 << G;
-  const LevelRegs<O, G> levels(gf);
-  for (int32_t r = 0; r < count; r += O::kComplex) {
-    V v[kValues];
-#pragma GCC unroll 8
-    for (int e = 0; e < kValues; ++e) v[e] = load_at<O>(io.in(r, e, 0));
-    radix2_network<O, G>(v, levels, [&](int l, int i) {
-      if (l == 0) return O::per_value_alternating(first_of[i] + r / 2, second_of[i] + r / 2);
-      return O::per_value(&gf.twiddles[l][i][r]);
-    });
-    store_transposed_at<O, kValues>(io.out(r, 0, 0), v);
-  }
+  radix2_group_vectors_across_r<O, G>(io, 0, count, gf, [&](int l, int i, int32_t r) {
+    if (l == 0) return O::per_value_alternating(first_of[i] + r / 2, second_of[i] + r / 2);
+    return O::per_value(&gf.twiddles[l][i][r]);
+  });
 }
 
 // Depths first .. first+G-1, all radix 2 with a finite step, on the rows of

@@ -289,14 +289,13 @@ __attribute__((noinline)) void run_with_table_in_work(const Plan* plan, Split da
   radix2_group<O, 3>(&plan->depth[0], data, work, table, all_blocks(1),
                      whole_rows(plan->depth[0].n >> 3), &first_move);
   // The second pass's entries, from where the first pass left the table.
-  table = table_after(table, first_move);
+  const Radix2Table left = table_after(table, first_move);
   Factor* second = reinterpret_cast<Factor*>(data.im + n / 2);
-  for (int32_t e = 0; e < n / 16; ++e) second[e] = *table.entry(4 * ptrdiff_t(e));
+  for (int32_t e = 0; e < n / 16; ++e) second[e] = *left.entry(4 * ptrdiff_t(e));
+  table = no_radix2_table(1);
   table.entries = second;
-  table.shift = 1;
+  table.inner = left.inner;
   table.entry_count = n / 16;
-  table.piece_bits = kOnePieceBits;
-  table.piece_stride = ptrdiff_t(1) << kOnePieceBits;
   const Depth* third = &plan->depth[plan->pass[1].first];
   const TableMove second_move = {third->t / 8, reinterpret_cast<Factor*>(work.re),
                                  __builtin_ctz(unsigned(n / 32)), slice / 2};

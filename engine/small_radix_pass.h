@@ -74,12 +74,14 @@ void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
   }
 }
 
-// The first depth of a transform (a single block, m = 1): vectors across
-// consecutive r, each value with its own twiddles; the D outputs of each r
-// are contiguous, so the vectors are transposed on the way out.
-template <class O, int D, bool kUnitRow0, class Io>
-void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
-                          const SmallRadixFactors<D>& f) {
+// The first depth of a transform (a single block, m = 1) on whole vectors
+// across consecutive r from r_begin, each value with its own twiddles,
+// twiddle(k, i) giving row k's for the vector at r_begin + i; the D outputs
+// of each r are contiguous, so the vectors are transposed on the way out.
+// Returns the first r it left (fewer than a vector before r_end).
+template <class O, int D, bool kUnitRow0, class Io, class TwiddleOf>
+int32_t small_radix_vectors_across_r(Io io, int32_t r_begin, int32_t r_end,
+                                     const SmallRadixFactors<D>& f, TwiddleOf twiddle) {
   using V = typename O::V;
   int32_t r = r_begin;
   for (; r + O::kComplex <= r_end; r += O::kComplex) {
@@ -88,10 +90,20 @@ void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
     for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
 #pragma GCC unroll 8
     for (int k = 0; k < D; ++k)
-      out[k] = butterfly_output<O, D, kUnitRow0>(
-          x, f, k, factor_per_value<O>(&f.twiddles[k][r - r_begin]));
+      out[k] = butterfly_output<O, D, kUnitRow0>(x, f, k, twiddle(k, r - r_begin));
     store_transposed_at<O, D>(io.out(r, 0, 0), out);
   }
+  return r;
+}
+
+// The first depth with its twiddles in f's rows; the rows past the last
+// whole vector go on the narrowest width.
+template <class O, int D, bool kUnitRow0, class Io>
+void small_radix_across_r(Io io, int32_t r_begin, int32_t r_end,
+                          const SmallRadixFactors<D>& f) {
+  const int32_t r = small_radix_vectors_across_r<O, D, kUnitRow0>(
+      io, r_begin, r_end, f,
+      [&](int k, int32_t i) { return factor_per_value<O>(&f.twiddles[k][i]); });
   if (r < r_end)
     small_radix_across_blocks<Narrowest<O>, D, kUnitRow0>(io, r, r_end, f, r_begin);
 }
@@ -110,22 +122,13 @@ void small_radix_across_r_kept(Io io, int32_t r_begin, int32_t r_end,
                                const SmallRadixFactors<D>& f, Factor unit, const Factor* even1,
                                const Factor* odd1, const Factor* even2) {
   static_assert(D == 5, "rows 1 and 2 are read where row 1 keeps them for radix 5");
-  using V = typename O::V;
   const typename O::FactorRegs unit_regs = O::broadcast(unit);
-  for (int32_t r = r_begin; r < r_end; r += O::kComplex) {
-    const int32_t i = r - r_begin;
-    V x[D], out[D];
-#pragma GCC unroll 8
-    for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
-    out[0] = butterfly_output<O, D, true>(x, f, 0, unit_regs);
-    out[1] = butterfly_output<O, D, true>(x, f, 1,
-                                          O::per_value_alternating(even1 + i / 2, odd1 + i / 2));
-    out[2] = butterfly_output<O, D, true>(x, f, 2, O::per_value(even2 + i));
-#pragma GCC unroll 8
-    for (int k = 3; k < D; ++k)
-      out[k] = butterfly_output<O, D, true>(x, f, k, O::per_value(&f.twiddles[k][i]));
-    store_transposed_at<O, D>(io.out(r, 0, 0), out);
-  }
+  small_radix_vectors_across_r<O, D, true>(io, r_begin, r_end, f, [&](int k, int32_t i) {
+    if (k == 0) return unit_regs;
+    if (k == 1) return O::per_value_alternating(even1 + i / 2, odd1 + i / 2);
+    if (k == 2) return O::per_value(even2 + i);
+    return O::per_value(&f.twiddles[k][i]);
+  });
 }
 
 // Rows one value at a time (f.twiddles from first_row on): the blocks of an
