@@ -46,6 +46,16 @@ struct Lanes256 {
     *re = _mm256_unpacklo_pd(x, y);
     *im = _mm256_unpackhi_pd(x, y);
   }
+  // kLanes interleaved values, every other one from p (at p, p + 4, ...),
+  // taken apart.
+  static void load_every_other_pair(const double* p, V* re, V* im) {
+    const V first = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)),
+                                         _mm_loadu_pd(p + 8), 1);  // values 0, 2
+    const V second = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p + 4)),
+                                          _mm_loadu_pd(p + 12), 1);  // values 1, 3
+    *re = _mm256_unpacklo_pd(first, second);
+    *im = _mm256_unpackhi_pd(first, second);
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
     const V even = _mm256_permute2f128_pd(a, b, 0x20), odd = _mm256_permute2f128_pd(a, b, 0x31);

@@ -67,6 +67,15 @@ struct Lanes512 {
     *re = _mm512_permutex2var_pd(x, _mm512_set_epi64(14, 6, 12, 4, 10, 2, 8, 0), y);
     *im = _mm512_permutex2var_pd(x, _mm512_set_epi64(15, 7, 13, 5, 11, 3, 9, 1), y);
   }
+  // kLanes interleaved values, every other one from p (at p, p + 4, ...),
+  // taken apart.
+  static void load_every_other_pair(const double* p, V* re, V* im) {
+    const __m512i pick = _mm512_set_epi64(13, 12, 9, 8, 5, 4, 1, 0);
+    const V lo = _mm512_permutex2var_pd(_mm512_loadu_pd(p), pick, _mm512_loadu_pd(p + 8));
+    const V hi = _mm512_permutex2var_pd(_mm512_loadu_pd(p + 16), pick, _mm512_loadu_pd(p + 24));
+    *re = _mm512_permutex2var_pd(lo, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), hi);
+    *im = _mm512_permutex2var_pd(lo, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), hi);
+  }
   static void load_pairs(const double* p, V* re, V* im) {
     const V lo = _mm512_loadu_pd(p), hi = _mm512_loadu_pd(p + 8);
     *re = _mm512_permutex2var_pd(lo, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), hi);

@@ -92,6 +92,16 @@ struct SplitPair {
     L::load_alternating_pairs(&a->re, &b->re, &r.re, &r.im);
     return r;
   }
+  // Factors f[0], f[2], f[4], ...: a level that reads every other entry
+  // of a table where it is.
+  static FactorRegs per_value_every_other(const spectra::Factor* f) {
+    FactorRegs r;
+    if constexpr (kComplex == 2)
+      L::load_alternating_pairs(&f[0].re, &f[2].re, &r.re, &r.im);
+    else
+      L::load_every_other_pair(&f->re, &r.re, &r.im);
+    return r;
+  }
   static FactorRegs per_value(const spectra::Factor* f) {
     FactorRegs r;
     L::load_pairs(&f->re, &r.re, &r.im);

@@ -32,7 +32,17 @@ template <int G>
 constexpr int32_t kGroupChunk = G == 3 ? 32 : 64;
 template <int G>
 constexpr int32_t kGroupRowSpace = ((1 << G) - 1) * kGroupChunk<G>;
-constexpr int32_t kAlternatingChunk = 64;
+constexpr int32_t kAlternatingChunk = 128;
+// Chunks that read a table which moves (see run_with_table_in_work) keep
+// to runs of entries that stay within its pieces.
+constexpr int32_t kMovingTableChunk = 64;
+// The alternating rows of a chunk: its first level's odd r, half a row per
+// butterfly (the later levels read the table where it is).
+template <int G>
+constexpr int32_t kAlternatingRowSpace = (1 << (G - 2)) * kAlternatingChunk;
+template <int G>
+constexpr int32_t kFirstGroupRowSpace =
+    kGroupRowSpace<G> > kAlternatingRowSpace<G> ? kGroupRowSpace<G> : kAlternatingRowSpace<G>;
 
 // Every level of a group has the same k = 0 factor and the same inner factor:
 // its step is the previous level's doubled and its t the previous t halved,
@@ -205,6 +215,7 @@ void radix2_group_across_r_alternating(Io io, int32_t count, const GroupFactors&
                                        const Factor* const* second_of) {
   radix2_group_vectors_across_r<O, G>(io, 0, count, gf, [&](int l, int i, int32_t r) {
     if (l == 0) return O::per_value_alternating(first_of[i] + r / 2, second_of[i] + r / 2);
+    if (l == 2) return O::per_value_every_other(gf.twiddles[l][i] + 2 * r);
     return O::per_value(&gf.twiddles[l][i][r]);
   });
 }
@@ -220,14 +231,15 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& whole
   const int32_t tg = depth_tg / rows.stride * rows.run;
   const PassLayout<Src, Dst> io = {src, dst, rows.gathers ? depth_tg : tg, 1 << G, blocks};
   GroupFactors gf;
-  alignas(64) Factor space[kGroupRowSpace<G>];
+  alignas(64) Factor space[kFirstGroupRowSpace<G>];
   gf.zero = unit_factor(0.0 * first->s);
   gf.inner = table.entries ? table.inner : unit_factor(double(first->t) * (1.0 * first->s));
   // A first group whose table holds its first level's even r reads them
   // there (see radix2_group_across_r_alternating), on the split widths.
   const bool alternating = SplitRegisters<O>::value && io.m == 1 && table.entries != nullptr &&
                            table.shift == 0;
-  const int32_t chunk_rows = alternating ? kAlternatingChunk : kGroupChunk<G>;
+  const int32_t chunk_rows =
+      alternating ? (move != nullptr ? kMovingTableChunk : kAlternatingChunk) : kGroupChunk<G>;
   const Factor* first_of[1 << (kMaxGroup - 1)];
   const Factor* second_of[1 << (kMaxGroup - 1)];
   for (int32_t r_begin = 0; r_begin < tg;) {
@@ -252,8 +264,8 @@ void radix2_group(const Depth* first, Src src, Dst dst, const Radix2Table& whole
       // Copying the table's entries into the chunk's rows took a quarter of
       // the group's time at 1024 and 2^16; only the vectors across r need
       // them contiguous.
-      const bool read_in_table =
-          level.entries != nullptr && level.shift > 0 && (io.m != 1 || level.shift == 1);
+      const bool read_in_table = level.entries != nullptr && level.shift > 0 &&
+                                 (io.m != 1 || level.shift == 1 || (alternate && level.shift == 2));
       gf.step[l] = read_in_table ? level.step_between() : 1;
       for (int i = 0; i < (1 << (G - 1 - l)); ++i) {
         const int32_t row_first = row_at + i * depth_tg;
