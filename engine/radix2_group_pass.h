@@ -25,9 +25,9 @@ using spectra::kMaxGroup;
 // Rows a group forms its twiddles for at a time, and the factors its rows
 // take: a group of three holds 7 rows of 32, a group of two 3 of 64 (a first
 // group of two then evaluates its 2 rows' odd r 64 at a time: runs of 32
-// cost more per angle). A first group that reads the table's even r where
-// they are (radix2_group_across_r_alternating) takes 64 rows in a group of
-// three too, in the same space.
+// cost more per angle). A first group that reads the table where it is
+// (radix2_group_across_r_alternating) forms only its first level's odd r,
+// half a row per butterfly, and takes chunks of 128 rows.
 template <int G>
 constexpr int32_t kGroupChunk = G == 3 ? 32 : 64;
 template <int G>
@@ -36,8 +36,8 @@ constexpr int32_t kAlternatingChunk = 128;
 // Chunks that read a table which moves (see run_with_table_in_work) keep
 // to runs of entries that stay within its pieces.
 constexpr int32_t kMovingTableChunk = 64;
-// The alternating rows of a chunk: its first level's odd r, half a row per
-// butterfly (the later levels read the table where it is).
+// The alternating chunk's rows: its first level's odd r (the later levels
+// read the table where it is).
 template <int G>
 constexpr int32_t kAlternatingRowSpace = (1 << (G - 2)) * kAlternatingChunk;
 template <int G>
@@ -204,11 +204,14 @@ inline RowMap whole_rows(int32_t rows) { return {0, rows, rows, false}; }
 // the table's entries, where they are, and the odd r, evaluated into a row
 // of their own (first_of[i] the source of row i's first lane, second_of[i]
 // of its second), one lane permute per part as the row's contiguous copy
-// took, without copying the even ones into it first, and in chunks of 64
-// rows rather than 32, in the same space: half as many runs of the
-// sine-cosine between the butterflies (EXACT_SINCOS build, whole calls: 1024
-// 3 %, 4096 5 %, 2^16 2-7 %, 48000 2 % faster; default build 1-2 %). count
-// is a multiple of the width.
+// took, without copying the even ones into it first. A group of three's
+// third level reads every other entry where it is (entry 2r at its r), so
+// the chunk's space holds the odd r alone and a chunk runs 128 rows: a
+// quarter as many runs of the sine-cosine between the butterflies as with
+// every level copied into rows of 32 (EXACT_SINCOS build, whole calls: 64
+// rows 1024 3 %, 4096 5 %, 2^16 2-7 %, 48000 2 % faster, default build
+// 1-2 %; 128 rows 1024, 4096 and 44100 3 % more). count is a multiple of
+// the width.
 template <class O, int G, class Io>
 void radix2_group_across_r_alternating(Io io, int32_t count, const GroupFactors& gf,
                                        const Factor* const* first_of,
