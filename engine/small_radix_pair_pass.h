@@ -25,19 +25,36 @@
 namespace {
 
 // Rows per chunk of twiddles: the first depth needs D*D rows of them per
-// chunk. Radix 3 only (see make_plan): with radix 5, chunks of 16 rows were
-// 2 % faster than two passes at 5^7, but their 7.7 KiB of rows took the
-// deepest stack to 28 KiB, and chunks of 8 rows were 5 % slower.
-constexpr int32_t kPairChunk = 32;
+// chunk and the second D. With a finite step the rows of k = 0 are one
+// factor, (1, +-0), held rather than formed, and the chunk is 64 rows in
+// the space of 32 of every row (3^k 1-3 % faster than chunks of 32). Radix
+// 3 only (see make_plan): with radix 5, chunks of 16 rows were 2 % faster
+// than two passes at 5^7, but their 7.7 KiB of rows took the deepest stack
+// to 28 KiB, and chunks of 8 rows were 5 % slower.
+constexpr int32_t kPairChunk = 64;
+template <int D>
+constexpr int32_t kPairRowSpace = (D - 1) * (D + 1) * kPairChunk > D * (D + 1) * (kPairChunk / 2)
+                                      ? (D - 1) * (D + 1) * kPairChunk
+                                      : D * (D + 1) * (kPairChunk / 2);
 
 template <int D>
 struct PairFactors {
   SmallRadixFactors<D> first, second;  // inner factors; twiddles below
   // twiddles_first[k][jb][i] = tw(r + jb*tb, k) of the first depth and
-  // twiddles_second[kb][i] = tw(r, kb) of the second, r the chunk's row i.
+  // twiddles_second[kb][i] = tw(r, kb) of the second, r the chunk's row i;
+  // with a finite step the rows of k = 0 are unit_first and unit_second.
   const Factor* twiddles_first[D][D];
   const Factor* twiddles_second[D];
+  Factor unit_first, unit_second;
 };
+
+// tw(r, k) of a row, or the unit factor that row 0 holds throughout.
+template <class O, bool kUnitRow0>
+inline typename O::FactorRegs pair_twiddle(const Factor* row, int32_t r, int k,
+                                           const Factor& unit) {
+  if (kUnitRow0 && k == 0) return O::broadcast(unit);
+  return factor_per_value<O>(&row[r]);
+}
 
 // Rows [r_begin, r_end) of the chunk, one r per lane of each vector: each
 // lane has its own twiddles, and the D*D outputs of each r are contiguous,
@@ -58,7 +75,7 @@ __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin,
 #pragma GCC unroll 8
       for (int k = 0; k < D; ++k)
         between[k][jb] = butterfly_output<O, D, kUnitRow0>(
-            x, f.first, k, factor_per_value<O>(&f.twiddles_first[k][jb][r]));
+            x, f.first, k, pair_twiddle<O, kUnitRow0>(f.twiddles_first[k][jb], r, k, f.unit_first));
     }
     V out[D * D];
 #pragma GCC unroll 8
@@ -66,7 +83,8 @@ __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin,
 #pragma GCC unroll 8
       for (int kb = 0; kb < D; ++kb)
         out[kb * D + k] = butterfly_output<O, D, kUnitRow0>(
-            between[k], f.second, kb, factor_per_value<O>(&f.twiddles_second[kb][r]));
+            between[k], f.second, kb,
+            pair_twiddle<O, kUnitRow0>(f.twiddles_second[kb], r, kb, f.unit_second));
     if constexpr (O::kComplex == 1) {
 #pragma GCC unroll 8
       for (int e = 0; e < D * D; ++e) store_at<O>(io.out(r, e, 0), out[e]);
@@ -99,13 +117,20 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
   const int32_t tb = b.t;
   const PassLayout<Src, Dst> io = {src, dst, tb, D * D, blocks};
   const bool unit_row0 = 0.0 * a.s == 0.0 && 0.0 * b.s == 0.0;
-  constexpr int32_t kChunk = kPairChunk;
+  const int32_t chunk = unit_row0 ? kPairChunk : kPairChunk / 2;
+  const int k_formed = unit_row0 ? 1 : 0;  // the first row formed
   PairFactors<D> f;
-  alignas(64) Factor rows_first[D][D][kChunk];
-  alignas(64) Factor rows_second[D][kChunk];
+  f.unit_first = {1.0, 0.0 * a.s};
+  f.unit_second = {1.0, 0.0 * b.s};
+  alignas(64) Factor rows[kPairRowSpace<D>];
+  const auto first_row = [&](int k, int jb) { return rows + ((k - k_formed) * D + jb) * chunk; };
+  const auto second_row = [&](int kb) {
+    return rows + ((D - k_formed) * D + kb - k_formed) * chunk;
+  };
   for (int k = 0; k < D; ++k) {
-    for (int jb = 0; jb < D; ++jb) f.twiddles_first[k][jb] = rows_first[k][jb];
-    f.twiddles_second[k] = rows_second[k];
+    for (int jb = 0; jb < D; ++jb)
+      f.twiddles_first[k][jb] = k < k_formed ? nullptr : first_row(k, jb);
+    f.twiddles_second[k] = k < k_formed ? nullptr : second_row(k);
   }
   O::before_sine_cosine();
   FactorRuns runs;
@@ -119,13 +144,14 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
   if (shared_a.entries != nullptr) shared_a.fill(a, runs);
   if (shared_b.entries != nullptr) shared_b.fill(b, runs);
   runs.flush();
-  for (int32_t r_begin = 0; r_begin < tb; r_begin += kChunk) {
-    const int32_t r_end = min_of(tb, r_begin + kChunk);
+  for (int32_t r_begin = 0; r_begin < tb; r_begin += chunk) {
+    const int32_t r_end = min_of(tb, r_begin + chunk);
     O::before_sine_cosine();
-    for (int k = 0; k < D; ++k)
+    for (int k = k_formed; k < D; ++k)
       for (int jb = 0; jb < D; ++jb)
-        shared_a.row(a, k, r_begin + jb * tb, r_end + jb * tb, runs, rows_first[k][jb]);
-    for (int kb = 0; kb < D; ++kb) shared_b.row(b, kb, r_begin, r_end, runs, rows_second[kb]);
+        shared_a.row(a, k, r_begin + jb * tb, r_end + jb * tb, runs, first_row(k, jb));
+    for (int kb = k_formed; kb < D; ++kb)
+      shared_b.row(b, kb, r_begin, r_end, runs, second_row(kb));
     runs.flush();
     const PassLayout<Src, Dst> chunk = io.rows_from(r_begin, r_begin);
     // Whole vectors on the widest width that has them, the rest one r at a

@@ -316,12 +316,16 @@ TEST_P(EnginePath, SpecialValues) {
   }
   // All-zero data: the signs of the results come only from the signs of the
   // zeros in the data and in the factors (an angle of -0 gives sine -0). The
-  // longer lengths reach the widest vectors, across rows and across blocks.
-  for (int32_t n : {2, 4, 6, 8, 9, 16, 30, 64, 96, 256, 1000}) {
-    for (uint64_t seed : {0, 1, 2, 3}) {
+  // longer lengths reach the widest vectors, across rows and across blocks
+  // (81, 243 and 405 the first two radix-3 depths in one pass). Seed 4 makes
+  // every real part +0 and every imaginary part -0: the one pattern whose
+  // results show the sign of the zero in a unit factor (1, +-0) through the
+  // next depth's sums.
+  for (int32_t n : {2, 4, 6, 8, 9, 16, 30, 64, 81, 96, 243, 256, 405, 1000}) {
+    for (uint64_t seed : {0, 1, 2, 3, 4}) {
       std::vector<double> zeros(2 * size_t(n), -0.0);
       for (size_t i = 0; i < zeros.size(); ++i)
-        if (seed != 0 && (i * 7 + seed) % 5 < seed) zeros[i] = 0.0;
+        if (seed == 4 ? i % 2 == 0 : seed != 0 && (i * 7 + seed) % 5 < seed) zeros[i] = 0.0;
       for (double sign : {-1.0, 1.0})
         expect_same_as_oracle(n, sign * 6.283185307179586 / n, zeros);
     }
