@@ -26,8 +26,10 @@ namespace {
 
 // Rows per chunk of twiddles: the first depth needs D*D rows of them per
 // chunk and the second D. With a finite step the rows of k = 0 are one
-// factor, (1, +-0), held rather than formed, and the chunk is 64 rows in
-// the space of 32 of every row (3^k 1-3 % faster than chunks of 32). Radix
+// factor, (1, +-0), held rather than formed, and a chunk is 64 rows of the
+// others, 8 KiB against the 6 that 32 rows of every k took (EXACT_SINCOS
+// build: 3^10 4 %, 2187 6-7 % faster; with every row formed, 64 rows took
+// the deepest frame past 20 KiB). Radix
 // 3 only (see make_plan): with radix 5, chunks of 16 rows were 2 % faster
 // than two passes at 5^7, but their 7.7 KiB of rows took the deepest stack
 // to 28 KiB, and chunks of 8 rows were 5 % slower.
@@ -75,7 +77,8 @@ __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin,
 #pragma GCC unroll 8
       for (int k = 0; k < D; ++k)
         between[k][jb] = butterfly_output<O, D, kUnitRow0>(
-            x, f.first, k, pair_twiddle<O, kUnitRow0>(f.twiddles_first[k][jb], r, k, f.unit_first));
+            x, f.first, k,
+            pair_twiddle<O, kUnitRow0>(f.twiddles_first[k][jb], r, k, f.unit_first));
     }
     V out[D * D];
 #pragma GCC unroll 8
@@ -117,15 +120,17 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
   const int32_t tb = b.t;
   const PassLayout<Src, Dst> io = {src, dst, tb, D * D, blocks};
   const bool unit_row0 = 0.0 * a.s == 0.0 && 0.0 * b.s == 0.0;
-  const int32_t chunk = unit_row0 ? kPairChunk : kPairChunk / 2;
+  const int32_t chunk_rows = unit_row0 ? kPairChunk : kPairChunk / 2;
   const int k_formed = unit_row0 ? 1 : 0;  // the first row formed
   PairFactors<D> f;
   f.unit_first = {1.0, 0.0 * a.s};
   f.unit_second = {1.0, 0.0 * b.s};
   alignas(64) Factor rows[kPairRowSpace<D>];
-  const auto first_row = [&](int k, int jb) { return rows + ((k - k_formed) * D + jb) * chunk; };
+  const auto first_row = [&](int k, int jb) {
+    return rows + ((k - k_formed) * D + jb) * chunk_rows;
+  };
   const auto second_row = [&](int kb) {
-    return rows + ((D - k_formed) * D + kb - k_formed) * chunk;
+    return rows + ((D - k_formed) * D + kb - k_formed) * chunk_rows;
   };
   for (int k = 0; k < D; ++k) {
     for (int jb = 0; jb < D; ++jb)
@@ -144,8 +149,8 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
   if (shared_a.entries != nullptr) shared_a.fill(a, runs);
   if (shared_b.entries != nullptr) shared_b.fill(b, runs);
   runs.flush();
-  for (int32_t r_begin = 0; r_begin < tb; r_begin += chunk) {
-    const int32_t r_end = min_of(tb, r_begin + chunk);
+  for (int32_t r_begin = 0; r_begin < tb; r_begin += chunk_rows) {
+    const int32_t r_end = min_of(tb, r_begin + chunk_rows);
     O::before_sine_cosine();
     for (int k = k_formed; k < D; ++k)
       for (int jb = 0; jb < D; ++jb)
