@@ -207,6 +207,7 @@ struct PassLayout {
 constexpr int32_t kChunk = 64;
 
 inline int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
+constexpr int32_t max_of(int32_t a, int32_t b) { return a > b ? a : b; }
 
 // First offset of the vector that covers c in a row of m values: the last
 // vector of a row may start early and overlap the one before it.

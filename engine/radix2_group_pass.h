@@ -41,8 +41,7 @@ constexpr int32_t kMovingTableChunk = 64;
 template <int G>
 constexpr int32_t kAlternatingRowSpace = (1 << (G - 2)) * kAlternatingChunk;
 template <int G>
-constexpr int32_t kFirstGroupRowSpace =
-    kGroupRowSpace<G> > kAlternatingRowSpace<G> ? kGroupRowSpace<G> : kAlternatingRowSpace<G>;
+constexpr int32_t kFirstGroupRowSpace = max_of(kGroupRowSpace<G>, kAlternatingRowSpace<G>);
 
 // Every level of a group has the same k = 0 factor and the same inner factor:
 // its step is the previous level's doubled and its t the previous t halved,

@@ -35,26 +35,25 @@ namespace {
 // to 28 KiB, and chunks of 8 rows were 5 % slower.
 constexpr int32_t kPairChunk = 64;
 template <int D>
-constexpr int32_t kPairRowSpace = (D - 1) * (D + 1) * kPairChunk > D * (D + 1) * (kPairChunk / 2)
-                                      ? (D - 1) * (D + 1) * kPairChunk
-                                      : D * (D + 1) * (kPairChunk / 2);
+constexpr int32_t kPairRowSpace =
+    max_of((D - 1) * (D + 1) * kPairChunk, D * (D + 1) * (kPairChunk / 2));
 
 template <int D>
 struct PairFactors {
   SmallRadixFactors<D> first, second;  // inner factors; twiddles below
   // twiddles_first[k][jb][i] = tw(r + jb*tb, k) of the first depth and
-  // twiddles_second[kb][i] = tw(r, kb) of the second, r the chunk's row i;
-  // with a finite step the rows of k = 0 are unit_first and unit_second.
+  // twiddles_second[kb][i] = tw(r, kb) of the second, r the chunk's row i.
+  // With a finite step the rows of k = 0 are not formed: every factor with
+  // k = 0 is the same (1, +-0), the depth's inner[0][1].
   const Factor* twiddles_first[D][D];
   const Factor* twiddles_second[D];
-  Factor unit_first, unit_second;
 };
 
 // tw(r, k) of a row, or the unit factor that row 0 holds throughout.
 template <class O, bool kUnitRow0>
 inline typename O::FactorRegs pair_twiddle(const Factor* row, int32_t r, int k,
-                                           const Factor& unit) {
-  if (kUnitRow0 && k == 0) return O::broadcast(unit);
+                                           const typename O::FactorRegs& unit) {
+  if (kUnitRow0 && k == 0) return unit;
   return factor_per_value<O>(&row[r]);
 }
 
@@ -67,6 +66,8 @@ template <class O, int D, bool kUnitRow0, class Io>
 __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin, int32_t r_end,
                                                          const PairFactors<D>& f) {
   using V = typename O::V;
+  const typename O::FactorRegs unit_first = O::broadcast(f.first.inner[0][1]);
+  const typename O::FactorRegs unit_second = O::broadcast(f.second.inner[0][1]);
   for (int32_t r = r_begin; r < r_end; r += O::kComplex) {
     V between[D][D];  // [k][jb]: output k of the first depth's row r + jb*tb
 #pragma GCC unroll 8
@@ -78,7 +79,7 @@ __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin,
       for (int k = 0; k < D; ++k)
         between[k][jb] = butterfly_output<O, D, kUnitRow0>(
             x, f.first, k,
-            pair_twiddle<O, kUnitRow0>(f.twiddles_first[k][jb], r, k, f.unit_first));
+            pair_twiddle<O, kUnitRow0>(f.twiddles_first[k][jb], r, k, unit_first));
     }
     V out[D * D];
 #pragma GCC unroll 8
@@ -87,7 +88,7 @@ __attribute__((noinline)) void small_radix_pair_across_r(Io io, int32_t r_begin,
       for (int kb = 0; kb < D; ++kb)
         out[kb * D + k] = butterfly_output<O, D, kUnitRow0>(
             between[k], f.second, kb,
-            pair_twiddle<O, kUnitRow0>(f.twiddles_second[kb], r, kb, f.unit_second));
+            pair_twiddle<O, kUnitRow0>(f.twiddles_second[kb], r, kb, unit_second));
     if constexpr (O::kComplex == 1) {
 #pragma GCC unroll 8
       for (int e = 0; e < D * D; ++e) store_at<O>(io.out(r, e, 0), out[e]);
@@ -123,8 +124,6 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
   const int32_t chunk_rows = unit_row0 ? kPairChunk : kPairChunk / 2;
   const int k_formed = unit_row0 ? 1 : 0;  // the first row formed
   PairFactors<D> f;
-  f.unit_first = {1.0, 0.0 * a.s};
-  f.unit_second = {1.0, 0.0 * b.s};
   alignas(64) Factor rows[kPairRowSpace<D>];
   const auto first_row = [&](int k, int jb) {
     return rows + ((k - k_formed) * D + jb) * chunk_rows;
