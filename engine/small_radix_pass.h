@@ -26,6 +26,7 @@ using spectra::Depth;
 
 constexpr int32_t kSmallChunk = 32;
 
+
 template <int D>
 struct SmallRadixFactors {
   Factor inner[D][D];         // inner[k][j] = f(j, k) for j >= 1
@@ -52,6 +53,42 @@ inline typename O::V butterfly_output(const typename O::V* x, const SmallRadixFa
   return times_factor<O, kUnitRow0>(acc, tw, k);
 }
 
+// Outputs k0 .. k0+G-1 of a butterfly, formed side by side: each is its
+// own sum in increasing j, as in butterfly_output, but the G sums advance
+// together, so that one addition's latency is not the whole output's
+// (one sum alone waits out d-1 dependent additions), and each x[j] is read
+// once for G outputs. emit(k, v) takes each output.
+template <class O, int D, bool kUnitRow0, int G, class Twiddle, class Emit>
+inline void butterfly_group(const typename O::V* x, const SmallRadixFactors<D>& f, int k0,
+                            Twiddle twiddle, Emit emit) {
+  using V = typename O::V;
+  V acc[G];
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) acc[g] = x[0];
+#pragma GCC unroll 1
+  for (int j = 1; j < D; ++j) {
+    const V xj = x[j];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+      acc[g] = O::add(acc[g], times_factor<O, kUnitRow0>(
+                                  xj, broadcast_held<O>(f.inner[k0 + g][j]), k0 + g));
+  }
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g)
+    emit(k0 + g, times_factor<O, kUnitRow0>(acc[g], twiddle(k0 + g), k0 + g));
+}
+
+// All D outputs of a butterfly in groups of four (the last of up to five).
+template <class O, int D, bool kUnitRow0, int K0 = 0, class Twiddle, class Emit>
+inline void butterfly_grouped(const typename O::V* x, const SmallRadixFactors<D>& f,
+                              Twiddle twiddle, Emit emit) {
+  constexpr int kLeft = D - K0;
+  constexpr int kGroup = kLeft > 5 ? 4 : kLeft;
+  butterfly_group<O, D, kUnitRow0, kGroup>(x, f, K0, twiddle, emit);
+  if constexpr (kLeft > kGroup)
+    butterfly_grouped<O, D, kUnitRow0, K0 + kGroup>(x, f, twiddle, emit);
+}
+
 // f.twiddles[k][i] is tw(first_row + i, k).
 template <class O, int D, bool kUnitRow0, class Io>
 void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
@@ -67,9 +104,15 @@ void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
       V x[D];
 #pragma GCC unroll 8
       for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, cv));
+      if constexpr (D >= 11) {
+        butterfly_grouped<O, D, kUnitRow0>(
+            x, f, [&](int k) { return tw[k]; },
+            [&](int k, V out) { store_at<O>(io.out(r, k, cv), out); });
+      } else {
 #pragma GCC unroll 8
-      for (int k = 0; k < D; ++k)
-        store_at<O>(io.out(r, k, cv), butterfly_output<O, D, kUnitRow0>(x, f, k, tw[k]));
+        for (int k = 0; k < D; ++k)
+          store_at<O>(io.out(r, k, cv), butterfly_output<O, D, kUnitRow0>(x, f, k, tw[k]));
+      }
     }
   }
 }
@@ -88,9 +131,14 @@ int32_t small_radix_vectors_across_r(Io io, int32_t r_begin, int32_t r_end,
     V x[D], out[D];
 #pragma GCC unroll 8
     for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
+    if constexpr (D >= 11) {
+      butterfly_grouped<O, D, kUnitRow0>(
+          x, f, [&](int k) { return twiddle(k, r - r_begin); }, [&](int k, V v) { out[k] = v; });
+    } else {
 #pragma GCC unroll 8
-    for (int k = 0; k < D; ++k)
-      out[k] = butterfly_output<O, D, kUnitRow0>(x, f, k, twiddle(k, r - r_begin));
+      for (int k = 0; k < D; ++k)
+        out[k] = butterfly_output<O, D, kUnitRow0>(x, f, k, twiddle(k, r - r_begin));
+    }
     store_transposed_at<O, D>(io.out(r, 0, 0), out);
   }
   return r;
@@ -163,6 +211,26 @@ void small_radix_rows(Io io, int32_t r_begin, int32_t r_end, const SmallRadixFac
     }
   }
   small_radix_across_blocks<O, D, kUnitRow0>(io, r_begin, r_end, f, r_begin);
+}
+
+// The same, kept out of line for radix 11 and 13: their outputs' sums
+// side by side (butterfly_grouped) take registers that, inlined, made a
+// frame within the depth's, which the sine-cosine's sits on top of (the
+// transform's deepest, 480 bytes past the documented 20 KiB).
+template <class O, int D, bool kUnitRow0, class Io>
+__attribute__((noinline)) void small_radix_rows_out_of_line(const Io& io, int32_t r_begin,
+                                                            int32_t r_end,
+                                                            const SmallRadixFactors<D>& f) {
+  small_radix_rows<O, D, kUnitRow0>(io, r_begin, r_end, f);
+}
+
+template <class O, int D, bool kUnitRow0, class Io>
+inline void small_radix_rows_of(const Io& io, int32_t r_begin, int32_t r_end,
+                                const SmallRadixFactors<D>& f) {
+  if constexpr (D >= 11)
+    small_radix_rows_out_of_line<O, D, kUnitRow0>(io, r_begin, r_end, f);
+  else
+    small_radix_rows<O, D, kUnitRow0>(io, r_begin, r_end, f);
 }
 
 // Rows [r_begin, r_end) of a depth with fewer blocks than the split width O
@@ -542,9 +610,9 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
         return false;
       }
       if (unit_row0)
-        small_radix_rows<W, D, true>(io, r_begin, r_end, f);
+        small_radix_rows_of<W, D, true>(io, r_begin, r_end, f);
       else
-        small_radix_rows<W, D, false>(io, r_begin, r_end, f);
+        small_radix_rows_of<W, D, false>(io, r_begin, r_end, f);
       return true;
     });
   }
