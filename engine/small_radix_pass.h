@@ -582,8 +582,8 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
     on_widest_accepting<O>([&](auto width) {
       using W = decltype(width);
       if (io.m > 1 && io.m < W::kComplex) {
-        // Radix 11 and 13 keep the narrower widths: their frames, the
-        // transform's deepest, would grow past the documented 20 KiB.
+        // Radix 11 and 13 keep the narrower widths: with these kernels
+        // inlined, their frames grew past the documented 20 KiB.
         if constexpr (D <= 7 && SplitRegisters<W>::value && std::is_same<Src, Split>::value &&
                       std::is_same<Dst, Split>::value) {
           if (whole_arrays && !io.in_place()) {
