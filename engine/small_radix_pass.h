@@ -26,7 +26,6 @@ using spectra::Depth;
 
 constexpr int32_t kSmallChunk = 32;
 
-
 template <int D>
 struct SmallRadixFactors {
   Factor inner[D][D];         // inner[k][j] = f(j, k) for j >= 1
@@ -583,7 +582,7 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
       using W = decltype(width);
       if (io.m > 1 && io.m < W::kComplex) {
         // Radix 11 and 13 keep the narrower widths: with these kernels
-        // inlined, their frames grew past the documented 20 KiB.
+        // their frames would grow past the documented 20 KiB.
         if constexpr (D <= 7 && SplitRegisters<W>::value && std::is_same<Src, Split>::value &&
                       std::is_same<Dst, Split>::value) {
           if (whole_arrays && !io.in_place()) {
