@@ -77,6 +77,12 @@ inline void butterfly_group(const typename O::V* x, const SmallRadixFactors<D>& 
     emit(k0 + g, times_factor<O, kUnitRow0>(acc[g], twiddle(k0 + g), k0 + g));
 }
 
+// The radices whose butterflies go through butterfly_grouped: radix 11
+// and 13 (30030 4 %, 13^4 11-12 % faster). Radix 5 and 7, grouped the same
+// way, measured within the noise or slower and keep butterfly_output.
+template <int D>
+constexpr bool kGroupedOutputs = D >= 11;
+
 // All D outputs of a butterfly in groups of four (the last of up to five).
 template <class O, int D, bool kUnitRow0, int K0 = 0, class Twiddle, class Emit>
 inline void butterfly_grouped(const typename O::V* x, const SmallRadixFactors<D>& f,
@@ -103,7 +109,7 @@ void small_radix_across_blocks(Io io, int32_t r_begin, int32_t r_end,
       V x[D];
 #pragma GCC unroll 8
       for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, cv));
-      if constexpr (D >= 11) {
+      if constexpr (kGroupedOutputs<D>) {
         butterfly_grouped<O, D, kUnitRow0>(
             x, f, [&](int k) { return tw[k]; },
             [&](int k, V out) { store_at<O>(io.out(r, k, cv), out); });
@@ -130,7 +136,7 @@ int32_t small_radix_vectors_across_r(Io io, int32_t r_begin, int32_t r_end,
     V x[D], out[D];
 #pragma GCC unroll 8
     for (int j = 0; j < D; ++j) x[j] = load_at<O>(io.in(r, j, 0));
-    if constexpr (D >= 11) {
+    if constexpr (kGroupedOutputs<D>) {
       butterfly_grouped<O, D, kUnitRow0>(
           x, f, [&](int k) { return twiddle(k, r - r_begin); }, [&](int k, V v) { out[k] = v; });
     } else {
@@ -226,7 +232,7 @@ __attribute__((noinline)) void small_radix_rows_out_of_line(const Io& io, int32_
 template <class O, int D, bool kUnitRow0, class Io>
 inline void small_radix_rows_of(const Io& io, int32_t r_begin, int32_t r_end,
                                 const SmallRadixFactors<D>& f) {
-  if constexpr (D >= 11)
+  if constexpr (kGroupedOutputs<D>)
     small_radix_rows_out_of_line<O, D, kUnitRow0>(io, r_begin, r_end, f);
   else
     small_radix_rows<O, D, kUnitRow0>(io, r_begin, r_end, f);
