@@ -152,10 +152,17 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
     const int32_t r_end = min_of(tb, r_begin + chunk_rows);
     O::before_sine_cosine();
     for (int k = k_formed; k < D; ++k)
-      for (int jb = 0; jb < D; ++jb)
-        shared_a.row(a, k, r_begin + jb * tb, r_end + jb * tb, runs, first_row(k, jb));
-    for (int kb = k_formed; kb < D; ++kb)
-      shared_b.row(b, kb, r_begin, r_end, runs, second_row(kb));
+      for (int jb = 0; jb < D; ++jb) {
+        const int32_t from = r_begin + jb * tb;
+        const Factor* const kept = shared_a.row_in_place(k, from, r_end + jb * tb);
+        f.twiddles_first[k][jb] = kept ? kept : first_row(k, jb);
+        if (!kept) shared_a.row(a, k, from, r_end + jb * tb, runs, first_row(k, jb));
+      }
+    for (int kb = k_formed; kb < D; ++kb) {
+      const Factor* const kept = shared_b.row_in_place(kb, r_begin, r_end);
+      f.twiddles_second[kb] = kept ? kept : second_row(kb);
+      if (!kept) shared_b.row(b, kb, r_begin, r_end, runs, second_row(kb));
+    }
     runs.flush();
     const PassLayout<Src, Dst> chunk = io.rows_from(r_begin, r_begin);
     // Whole vectors on the widest width that has them, the rest one r at a

@@ -430,6 +430,15 @@ struct SharedRows {
     runs.flush();
   }
 
+  // Row k's twiddles for r in [r_begin, r_end) where a kept row holds them
+  // in that order (rows 2, 6 and 10 at r below what rows 1, 3 and 5 keep),
+  // so that the kernel reads them there rather than from a copy; else null.
+  const Factor* row_in_place(int k, int32_t r_begin, int32_t r_end) const {
+    if (entries == nullptr || k % 4 != 2) return nullptr;
+    const int o = k / 2;
+    return r_end <= kept_of(o) ? kept_row(o) + r_begin : nullptr;
+  }
+
   // Row k's twiddles for r in [r_begin, r_end) into out.
   void row(const Depth& depth, int k, int32_t r_begin, int32_t r_end, FactorRuns& runs,
            Factor* out) const {
@@ -454,7 +463,8 @@ struct SharedRows {
       // An odd row: its even r were evaluated first, its odd r are evaluated
       // here. One loop each, so that neither branches per entry.
       const int32_t odd = r_begin % 2;
-      for (int32_t r = r_begin + odd; r < r_end; r += 2) out[r - r_begin] = shared[r / 2];
+      const Factor* from_kept = shared + (r_begin + odd) / 2;
+      for (Factor* at = out + odd; at < out + (r_end - r_begin); at += 2) *at = *from_kept++;
       const int32_t from = 1 - odd;
       runs.add_each((r_end - r_begin - from + 1) / 2,
                     [=](int32_t i) { return q * double(r_begin + from + 2 * i); }, out + from, 2);
@@ -519,7 +529,9 @@ struct SharedRows {
                                  int32_t r_begin, int32_t r_end, FactorRuns& runs, Factor* out) {
     const int64_t limit = (count + (int64_t(1) << shift) - 1) >> shift;
     const int32_t end = r_end < limit ? r_end : (r_begin > limit ? r_begin : int32_t(limit));
-    for (int32_t r = r_begin; r < end; ++r) out[r - r_begin] = entries[int64_t(r) << shift];
+    const ptrdiff_t step = ptrdiff_t(1) << shift;
+    const Factor* from = entries + (int64_t(r_begin) << shift);
+    for (Factor* at = out; at < out + (end - r_begin); ++at, from += step) *at = *from;
     runs.add_each(r_end - end, [=](int32_t i) { return q * double(end + i); },
                   out + (end - r_begin));
   }
@@ -580,6 +592,8 @@ void small_radix_depth(const Depth& depth, Src src, Dst dst, BlockRange blocks,
       }
     }
     for (int k = 0; k < D; ++k) {
+      f.twiddles[k] = shared.row_in_place(k, r_begin, r_end);
+      if (f.twiddles[k] != nullptr) continue;
       f.twiddles[k] = rows + k * kSmallChunk;
       shared.row(depth, k, r_begin, r_end, runs, rows + k * kSmallChunk);
     }
