@@ -147,10 +147,16 @@ class FactorRuns {
     int32_t from = 0;
     for (int32_t g = 0; g < segments_; ++g) {
       const Segment seg = segment_[g];
-      for (int32_t i = 0; i < seg.count; ++i) {
-        seg.out[ptrdiff_t(i) * seg.stride].re = c[from + i];
-        seg.out[ptrdiff_t(i) * seg.stride].im = s[from + i];
-      }
+      // Most segments are contiguous: their loop vectorizes into
+      // interleaving stores (1024 2-3 %, 5^7 2 % faster than the strided
+      // one's two scalar stores per factor).
+      if (seg.stride == 1)
+        interleave(c + from, s + from, seg.count, seg.out);
+      else
+        for (int32_t i = 0; i < seg.count; ++i) {
+          seg.out[ptrdiff_t(i) * seg.stride].re = c[from + i];
+          seg.out[ptrdiff_t(i) * seg.stride].im = s[from + i];
+        }
       from += seg.count;
     }
     pending_ = 0;
@@ -158,6 +164,16 @@ class FactorRuns {
   }
 
  private:
+  // Out of line: inlined, its vectors had flush align its frame for them,
+  // 64 bytes more on the transform's deepest.
+  __attribute__((noinline)) static void interleave(const double* __restrict re,
+                                                   const double* __restrict im, int32_t count,
+                                                   Factor* __restrict out) {
+    for (int32_t i = 0; i < count; ++i) {
+      out[i].re = re[i];
+      out[i].im = im[i];
+    }
+  }
   struct Segment {
     Factor* out;
     int32_t stride;
