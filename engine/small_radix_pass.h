@@ -529,9 +529,10 @@ struct SharedRows {
                                  int32_t r_begin, int32_t r_end, FactorRuns& runs, Factor* out) {
     const int64_t limit = (count + (int64_t(1) << shift) - 1) >> shift;
     const int32_t end = r_end < limit ? r_end : (r_begin > limit ? r_begin : int32_t(limit));
-    const ptrdiff_t step = ptrdiff_t(1) << shift;
-    const Factor* from = entries + (int64_t(r_begin) << shift);
-    for (Factor* at = out; at < out + (end - r_begin); ++at, from += step) *at = *from;
+    // A multiple of the step rather than a shift by it per entry, which
+    // the compiler leaves as it is.
+    const int64_t step = int64_t(1) << shift;
+    for (int32_t i = 0; i < end - r_begin; ++i) out[i] = entries[(r_begin + i) * step];
     runs.add_each(r_end - end, [=](int32_t i) { return q * double(end + i); },
                   out + (end - r_begin));
   }
