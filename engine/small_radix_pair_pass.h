@@ -153,10 +153,10 @@ void small_radix_pair(const Depth* first, Src src, Dst dst, BlockRange blocks, R
     O::before_sine_cosine();
     for (int k = k_formed; k < D; ++k)
       for (int jb = 0; jb < D; ++jb) {
-        const int32_t from = r_begin + jb * tb;
-        const Factor* const kept = shared_a.row_in_place(k, from, r_end + jb * tb);
+        const int32_t from = r_begin + jb * tb, to = r_end + jb * tb;
+        const Factor* const kept = shared_a.row_in_place(k, from, to);
         f.twiddles_first[k][jb] = kept ? kept : first_row(k, jb);
-        if (!kept) shared_a.row(a, k, from, r_end + jb * tb, runs, first_row(k, jb));
+        if (!kept) shared_a.row(a, k, from, to, runs, first_row(k, jb));
       }
     for (int kb = k_formed; kb < D; ++kb) {
       const Factor* const kept = shared_b.row_in_place(kb, r_begin, r_end);

@@ -34,6 +34,23 @@ constexpr int32_t kFactorRun = 64;
 // prime length of 1009).
 constexpr int32_t kNonzeroTile = 64;
 
+#if defined(SPECTRA_EXACT_SINCOS)
+// out[i] = (re[i], im[i]) for i < count: the sine-cosine's split results as
+// factors. Told that the three do not overlap, the compiler turns the loop
+// into interleaving vector stores (each factor took two scalar stores: 1024
+// 2-3 %, 5^7 2 % faster through the factor runs). Out of line: inlined, its
+// vectors had its callers align their frames for them, 64 bytes more on the
+// transform's deepest.
+__attribute__((noinline)) inline void interleave_factors(const double* __restrict re,
+                                                         const double* __restrict im,
+                                                         int32_t count, Factor* __restrict out) {
+  for (int32_t i = 0; i < count; ++i) {
+    out[i].re = re[i];
+    out[i].im = im[i];
+  }
+}
+#endif
+
 template <class AngleOf>
 inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle, Factor* out) {
 #if defined(SPECTRA_EXACT_SINCOS)
@@ -44,10 +61,7 @@ inline void factors_of_nonzero_tile(int32_t count, int32_t lanes, AngleOf angle,
   for (int32_t i = 0; i < count; ++i)
     for (int32_t l = 0; l < lanes; ++l) a[i * lanes + l] = angle(i, l);
   spectra::exact_sincos_array(a, s, c, size_t(count * lanes));
-  for (int32_t n = 0; n < count * lanes; ++n) {
-    out[n].re = c[n];
-    out[n].im = s[n];
-  }
+  interleave_factors(c, s, count * lanes, out);
 #else
   for (int32_t l = 0; l < lanes; ++l)
     for (int32_t i = 0; i < count; ++i)
@@ -147,11 +161,9 @@ class FactorRuns {
     int32_t from = 0;
     for (int32_t g = 0; g < segments_; ++g) {
       const Segment seg = segment_[g];
-      // Most segments are contiguous: their loop vectorizes into
-      // interleaving stores (1024 2-3 %, 5^7 2 % faster than the strided
-      // one's two scalar stores per factor).
+      // Most segments are contiguous.
       if (seg.stride == 1)
-        interleave(c + from, s + from, seg.count, seg.out);
+        interleave_factors(c + from, s + from, seg.count, seg.out);
       else
         for (int32_t i = 0; i < seg.count; ++i) {
           seg.out[ptrdiff_t(i) * seg.stride].re = c[from + i];
@@ -164,16 +176,6 @@ class FactorRuns {
   }
 
  private:
-  // Out of line: inlined, its vectors had flush align its frame for them,
-  // 64 bytes more on the transform's deepest.
-  __attribute__((noinline)) static void interleave(const double* __restrict re,
-                                                   const double* __restrict im, int32_t count,
-                                                   Factor* __restrict out) {
-    for (int32_t i = 0; i < count; ++i) {
-      out[i].re = re[i];
-      out[i].im = im[i];
-    }
-  }
   struct Segment {
     Factor* out;
     int32_t stride;
